@@ -1,0 +1,6 @@
+#include "version.h"
+
+const char* HbctlVersion()
+{
+    return "1.0.83";
+}

@@ -1,0 +1,1 @@
+// The storage layer; its codec arrives in cfb/.
