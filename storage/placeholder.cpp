@@ -1,1 +1,0 @@
-// The storage layer; its codec arrives in cfb/.

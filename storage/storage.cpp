@@ -1,0 +1,2 @@
+// The Storage component; its codec lives in cfb/.
+#include "storage.h"

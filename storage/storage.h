@@ -1,0 +1,83 @@
+#pragma once
+
+// The Storage component: one compound file presented as storages (directories) and
+// numbered streams (open files). Every failure throws StorageFailure with the component's
+// number and text, unless ErrorToEvent is set, in which case the StorageError signal is
+// raised instead and the operation returns an empty result.
+//
+// Text crosses this interface one character per byte (Latin-1, see platform/bytetext.h).
+
+#include "platform/error.h"
+#include "platform/picture.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace storage {
+
+class StorageFailure : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+class Storage : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Storage(QObject* parent = nullptr);
+    ~Storage() override;
+
+    // Settings.
+    QString PathSeparator() const;
+    void setPathSeparator(const QString& separator);
+    bool ErrorToEvent() const;
+    void setErrorToEvent(bool on);
+    std::int16_t SaveMode() const;           // 0 direct, 1 transacted
+    void setSaveMode(std::int16_t mode);      // any value but 0 is stored as 1
+    std::int16_t FlagReadWrite() const;       // 0 read only, 2 read and write
+    void setFlagReadWrite(std::int16_t flag);
+    std::int16_t FlagShare() const;           // 1 exclusive
+    void setFlagShare(std::int16_t flag);
+
+    // The document.
+    void Open(const QString& fileName);
+    void Close();
+    bool Opened() const;
+    bool Named() const;
+    void Save();
+    void SaveAs(const QString& fileName);
+    void Compress(const QString& fileName);
+
+    // Storages.
+    void MkDir(const QString& path);
+    void ChDir(const QString& path);
+    void Del(const QString& path);
+    QString Dir(const QString& path = QString());
+    std::int16_t DirInfo() const;             // 1 storage, 2 stream
+
+    // Streams.
+    std::int16_t FreeStream();
+    void OpenStream(std::int16_t streamNr, const QString& streamName);
+    void CloseStream(std::int16_t streamNr);
+    void WriteLine(std::int16_t streamNr, const QString& text);
+    void WriteData(std::int16_t streamNr, const QString& data, std::int32_t length);
+    bool Eof(std::int16_t streamNr);
+    QString LineInput(std::int16_t streamNr);
+    std::uint32_t Length(std::int16_t streamNr);
+    QString Input(std::int16_t streamNr, std::int32_t count);
+    void FileToStream(const QString& fileName, const QString& streamName);
+    void PictureToStream(const platform::Picture& picture, const QString& streamName);
+    platform::Picture StreamToPicture(const QString& streamName);
+
+signals:
+    void StorageError(std::int16_t ErrorNumber, const QString& ErrorName);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace storage
