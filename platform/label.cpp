@@ -1,0 +1,135 @@
+#include "label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace platform {
+
+Label::Label(QWidget* parent) : Control(parent) {}
+
+QStringList Label::Lines() const
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n\r|\r|\n"));
+    return caption_.split(breaks);
+}
+
+QString Label::Displayed(const QString& line) const
+{
+    if (!mnemonic_)
+        return line;
+    QString out = line;
+    out.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    out.remove(QLatin1Char('&'));
+    out.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return out;
+}
+
+void Label::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    ApplyAutoSize();
+    update();
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    ApplyAutoSize();
+}
+
+void Label::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    ApplyAutoSize();
+    update();
+}
+
+void Label::setBackStyle(BackStyle style)
+{
+    backStyle_ = style;
+    update();
+}
+
+void Label::setBackColor(Colour c)
+{
+    back_ = c;
+    update();
+}
+
+void Label::setForeColor(Colour c)
+{
+    fore_ = c;
+    update();
+}
+
+void Label::setAlignment(Alignment a)
+{
+    align_ = a;
+    update();
+}
+
+void Label::setUseMnemonic(bool on)
+{
+    mnemonic_ = on;
+    ApplyAutoSize();
+    update();
+}
+
+void Label::setLabelFont(const QFont& font)
+{
+    setFont(font);
+}
+
+void Label::changeEvent(QEvent* event)
+{
+    Control::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ApplyAutoSize();
+}
+
+void Label::ApplyAutoSize()
+{
+    if (!autoSize_)
+        return;
+    const QFontMetrics fm(font());
+    const QStringList lines = Lines();
+    if (wordWrap_) {
+        // Keeps the width, grows or shrinks downwards to the wrapped text.
+        int h = 0;
+        for (const QString& l : lines)
+            h += fm.boundingRect(QRect(0, 0, std::max(1, width()), 1 << 20), Qt::TextWordWrap, Displayed(l)).height();
+        resize(width(), std::max(h, fm.height()));
+        return;
+    }
+    int w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, fm.horizontalAdvance(Displayed(l)));
+    resize(w, fm.height() * static_cast<int>(lines.size()));
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (backStyle_ == BackStyle::Opaque)
+        p.fillRect(rect(), ToQColor(back_));
+    p.setPen(ToQColor(fore_));
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    Qt::Alignment h = align_ == Alignment::Right ? Qt::AlignRight : align_ == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    int y = 0;
+    for (const QString& line : Lines()) {
+        const QString text = Displayed(line);
+        if (wordWrap_) {
+            const QRect r = fm.boundingRect(QRect(0, y, width(), 1 << 20), Qt::TextWordWrap | h, text);
+            p.drawText(QRect(0, y, width(), r.height()), Qt::TextWordWrap | h | Qt::AlignTop, text);
+            y += r.height();
+        } else {
+            p.drawText(QRect(0, y, width(), fm.height()), h | Qt::AlignTop | Qt::TextDontClip, text);
+            y += fm.height();
+        }
+    }
+}
+
+} // namespace platform

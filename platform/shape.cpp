@@ -1,0 +1,29 @@
+#include "shape.h"
+
+#include <QPainter>
+
+namespace platform {
+
+Shape::Shape(QWidget* parent) : Control(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Shape::setFillColor(Colour c) { fill_ = c; update(); }
+void Shape::setFillStyle(int style) { fillStyle_ = style; update(); }
+void Shape::setBorderColor(Colour c) { border_ = c; update(); }
+void Shape::setBorderStyle(int style) { borderStyle_ = style; update(); }
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (fillStyle_ == 0)
+        p.fillRect(rect(), ToQColor(fill_));
+    if (borderStyle_ != 0) {
+        p.setPen(ToQColor(border_));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+} // namespace platform
