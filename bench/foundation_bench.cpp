@@ -50,6 +50,18 @@ void BM_Reference_CopyFiveTemplates(benchmark::State& state)
 }
 BENCHMARK(BM_Reference_CopyFiveTemplates)->Unit(benchmark::kMicrosecond);
 
+// One raster operation over the template's size, for scale.
+void BM_OneBlit(benchmark::State& state)
+{
+    platform::Dc a = platform::Dc::Compatible(101, 22);
+    platform::Dc b = platform::Dc::Compatible(101, 22);
+    for (auto _ : state) {
+        platform::BitBlt(a, 0, 0, 101, 22, b, 0, 0, platform::Rop::SrcAnd);
+        benchmark::DoNotOptimize(a.Image().constBits());
+    }
+}
+BENCHMARK(BM_OneBlit)->Unit(benchmark::kMicrosecond);
+
 QString Course(int items)
 {
     QStringList parts;

@@ -38,22 +38,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 // The ternary raster code: bit (P<<2 | S<<1 | D) of the operation index gives the result.
 // Without a brush the pattern is 0; every channel bit is combined independently.
-inline std::uint32_t Combine(std::uint8_t index, std::uint32_t s, std::uint32_t d)
+std::uint32_t CombineBits(std::uint8_t index, std::uint32_t s, std::uint32_t d)
 {
-    switch (index) {
-    case 0xCC: return s;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0x44: return s & ~d;
-    case 0x33: return ~s;
-    case 0x11: return ~(s | d);
-    case 0x55: return ~d;
-    case 0xBB: return ~s | d;
-    case 0x00: return 0;
-    case 0xFF: return ~0u;
-    default: break;
-    }
     std::uint32_t out = 0;
     for (int bit = 0; bit < 32; ++bit) {
         const unsigned sb = (s >> bit) & 1u;
@@ -61,6 +47,49 @@ inline std::uint32_t Combine(std::uint8_t index, std::uint32_t s, std::uint32_t 
         out |= ((index >> ((sb << 1) | db)) & 1u) << bit;
     }
     return out;
+}
+
+// Source pixels as the operation sees them: unchanged, or converted between colour and
+// monochrome.
+struct Plain {
+    std::uint32_t operator()(std::uint32_t v) const { return v; }
+};
+struct ToMono {
+    std::uint32_t bk;
+    std::uint32_t operator()(std::uint32_t v) const { return (v & 0x00FFFFFFu) == bk ? kWhite : kBlack; }
+};
+struct FromMono {
+    std::uint32_t one, zero;
+    std::uint32_t operator()(std::uint32_t v) const { return (v & 0x00FFFFFFu) != 0 ? one : zero; }
+};
+
+template <typename Conv, typename Op>
+inline void RowOp(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int w, Conv conv, Op op)
+{
+    for (int i = 0; i < w; ++i)
+        d[i] = op(conv(s[i]), d[i]) | 0xFF000000u;
+}
+
+// One row of the operation; the switch sits outside the pixel loop so the common
+// operations compile to tight vector loops (with a wider variant where the processor has it).
+template <typename Conv>
+__attribute__((target_clones("avx2", "default")))
+void CombineRow(std::uint8_t index, std::uint32_t* d, const std::uint32_t* s, int w, Conv c)
+{
+    switch (index) {
+    case 0xCC: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t) { return a; }); break;
+    case 0x88: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t b) { return a & b; }); break;
+    case 0xEE: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t b) { return a | b; }); break;
+    case 0x66: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t b) { return a ^ b; }); break;
+    case 0x44: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t b) { return a & ~b; }); break;
+    case 0x33: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t) { return ~a; }); break;
+    case 0x11: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t b) { return ~(a | b); }); break;
+    case 0x55: RowOp(d, s, w, c, [](std::uint32_t, std::uint32_t b) { return ~b; }); break;
+    case 0xBB: RowOp(d, s, w, c, [](std::uint32_t a, std::uint32_t b) { return ~a | b; }); break;
+    case 0x00: RowOp(d, s, w, c, [](std::uint32_t, std::uint32_t) { return 0u; }); break;
+    case 0xFF: RowOp(d, s, w, c, [](std::uint32_t, std::uint32_t) { return ~0u; }); break;
+    default: RowOp(d, s, w, c, [index](std::uint32_t a, std::uint32_t b) { return CombineBits(index, a, b); }); break;
+    }
 }
 
 } // namespace
@@ -84,22 +113,22 @@ void BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, 
     const bool toMono = dst.IsMonochrome() && !src.IsMonochrome();
     const bool fromMono = src.IsMonochrome() && !dst.IsMonochrome();
 
-    QImage& di = dst.Image();
-    const QImage& si = src.Image();
+    // Row pointers come from one detach of each image, not one per row.
+    uchar* dBase = dst.Image().bits();
+    const uchar* sBase = src.Image().constBits();
+    const qsizetype dStride = dst.Image().bytesPerLine();
+    const qsizetype sStride = src.Image().bytesPerLine();
+    // Monochrome bitmaps hold only black and white, so every bitwise result on them is
+    // black or white again.
     for (int row = 0; row < h; ++row) {
-        auto* d = reinterpret_cast<std::uint32_t*>(di.scanLine(y + row)) + x;
-        const auto* s = reinterpret_cast<const std::uint32_t*>(si.constScanLine(sy + row)) + sx;
-        for (int col = 0; col < w; ++col) {
-            std::uint32_t sv = s[col];
-            if (toMono)
-                sv = (sv & 0x00FFFFFFu) == srcBk ? kWhite : kBlack;
-            else if (fromMono)
-                sv = (sv & 0x00FFFFFFu) != 0 ? dstBk : dstText;
-            std::uint32_t r = Combine(index, sv, d[col]);
-            if (dst.IsMonochrome())
-                r = (r & 0x00FFFFFFu) != 0 ? kWhite : kBlack;
-            d[col] = r | 0xFF000000u;
-        }
+        auto* d = reinterpret_cast<std::uint32_t*>(dBase + (y + row) * dStride) + x;
+        const auto* s = reinterpret_cast<const std::uint32_t*>(sBase + (sy + row) * sStride) + sx;
+        if (toMono)
+            CombineRow(index, d, s, w, ToMono{srcBk});
+        else if (fromMono)
+            CombineRow(index, d, s, w, FromMono{dstBk, dstText});
+        else
+            CombineRow(index, d, s, w, Plain{});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -46,13 +47,28 @@ void Surface::setPicture(const QImage& picture)
 
 void Surface::Cls()
 {
-    image_.fill(ToPixel(back_));
-    if (!picture_.isNull() && !image_.isNull()) {
-        QPainter p(&image_);
-        p.drawImage(0, 0, picture_);
-    }
     curX_ = 0;
     curY_ = 0;
+    if (image_.isNull())
+        return;
+    const int w = std::min(image_.width(), picture_.width());
+    const int h = std::min(image_.height(), picture_.height());
+    const bool covers = !picture_.isNull() && w == image_.width() && h == image_.height();
+    if (!covers)
+        image_.fill(ToPixel(back_));
+    if (picture_.isNull())
+        return;
+    if (picture_.format() == QImage::Format_RGB32) {
+        // Opaque pictures are copied row by row: clearing happens on every frame.
+        const size_t bytes = static_cast<size_t>(w) * sizeof(QRgb);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image_.scanLine(y), picture_.constScanLine(y), bytes);
+        return;
+    }
+    if (covers)
+        image_.fill(ToPixel(back_));
+    QPainter p(&image_);
+    p.drawImage(0, 0, picture_);
 }
 
 int Surface::ToPxX(double v) const

@@ -55,7 +55,7 @@ platform::Picture BMPTrans::CreateTransparentBitmap(const platform::Picture& sou
     // The source takes its picture's size; the result is that size, cleared to the new colour.
     const QImage& image = source.Image();
     picSource_.ResizePx(image.width(), image.height());
-    picSource_.setPicture(image.convertToFormat(QImage::Format_RGB32));
+    picSource_.setPicture(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32));
     picResult_.ResizePx(picSource_.WidthPx(), picSource_.HeightPx());
     picResult_.setBackColor(newColor);
 
