@@ -1,6 +1,8 @@
+#include "controls/assistant/aboutbox.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
+#include "controls/bubble/helplabel.h"
 
 #include "controls/window/funktionen.h"
 #include "platform/events.h"
@@ -10,9 +12,11 @@
 #include "platform/linecontrol.h"
 #include "platform/screen.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,23 @@ TEST_F(MessageBubbleTest, AButtonAnswersAndUnloads)
     frmBubble* next = frmBubble::Instance();
     EXPECT_TRUE(hbctl::IsFormLoaded(next));
     EXPECT_EQ(next->Bubble()->Style(), 0);
+}
+
+TEST(BubbleControls, ShowTheAboutBox)
+{
+    HelpBubble bubble;
+    HelpButton button;
+    HelpLabel label;
+    for (QWidget* control : std::initializer_list<QWidget*>{&bubble, &button, &label}) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<hbctl::AboutDialog*>(w); d && d->isVisible()) {
+                    shown = true;
+                    QTest::keyClick(d, Qt::Key_Escape);
+                }
+        });
+        QMetaObject::invokeMethod(control, "ShowAboutBox"); // returns when the box has closed
+        EXPECT_TRUE(shown) << control->metaObject()->className();
+    }
 }
