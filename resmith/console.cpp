@@ -6,13 +6,6 @@
 
 namespace resmith {
 
-namespace {
-
-// The banner's notice line.
-constexpr auto kNotice = "Builds animation resource files from resource scripts.";
-
-} // namespace
-
 void ConsoleCore::ResetConsole()
 {
     KeyWait_ = false;
@@ -65,7 +58,7 @@ void ConsoleCore::ShowBanner()
     }
     LogText(QStringLiteral("Velmora Animation Resource Maker"), false);
     LogText(QStringLiteral("Version %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision), true);
-    LogText(QString::fromLatin1(kNotice), true);
+    LogText(QString::fromLatin1(BannerNotice), true);
     LogText(QString(), true);
     BannerShown_ = true;
 }

@@ -37,6 +37,8 @@ public:
 inline constexpr int VersionMajor = 1;
 inline constexpr int VersionMinor = 6;
 inline constexpr int VersionRevision = 54;
+// The banner's notice line.
+inline constexpr auto BannerNotice = "Builds animation resource files from resource scripts.";
 
 class ConsoleCore : public Console {
 public:
