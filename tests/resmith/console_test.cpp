@@ -123,7 +123,7 @@ TEST_F(Window, StaysHiddenUntilShowLogAndLooksAsALogConsole)
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(form.size(), QSize(566, 453));
+    EXPECT_EQ(form.frameGeometry().size(), QSize(566, 453));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()); // fixed border
     const QRect screen = platform::Screen::GeometryPx();
     EXPECT_NEAR(form.frameGeometry().center().x(), screen.center().x(), 1);
@@ -131,7 +131,7 @@ TEST_F(Window, StaysHiddenUntilShowLogAndLooksAsALogConsole)
 
     QPlainTextEdit* box = form.Text1();
     EXPECT_EQ(box->objectName(), "Text1");
-    EXPECT_EQ(box->geometry(), QRect(0, 0, 566 - 8, 453 - 28));
+    EXPECT_EQ(box->geometry(), QRect(0, 0, 566 - 8, 453 - 28)); // by the outer size
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -162,8 +162,10 @@ TEST_F(Window, ResizingPlacesTheBoxAgain)
     Form1 form;
     form.setMinimumSize(0, 0);
     form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form.show();
     form.resize(400, 300);
-    EXPECT_EQ(form.Text1()->geometry(), QRect(0, 0, 392, 272));
+    const QSize outer = form.frameGeometry().size();
+    EXPECT_EQ(form.Text1()->geometry(), QRect(0, 0, outer.width() - 8, outer.height() - 28));
 }
 
 TEST_F(Window, UnattendedWaitsEndAtOnceAndEchoTheLog)

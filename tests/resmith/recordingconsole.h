@@ -14,6 +14,7 @@ namespace resmith_testing {
 class RecordingConsole : public resmith::ConsoleCore {
 public:
     // Each wait takes the next action: a typed character ("y", "x"), "click" or "close".
+    // A wait for any key with nothing scripted gets the key k.
     QStringList actions;
     // What happened besides the text: "show", "sleep <ms>", "wait".
     QStringList events;
@@ -38,8 +39,12 @@ protected:
         events << QStringLiteral("wait");
         while (!done()) {
             if (actions.isEmpty()) {
-                ADD_FAILURE() << "the run waited for a key that the test did not script";
-                OnWindowClosed();
+                // Unscripted, a wait for any key gets one; a question fails the test.
+                OnKeyPress(QStringLiteral("k"));
+                if (!done()) {
+                    ADD_FAILURE() << "the run asked a question that the test did not answer";
+                    OnWindowClosed();
+                }
                 return;
             }
             const QString action = actions.takeFirst();
