@@ -57,6 +57,8 @@ cfb::File LockTarget(const std::string& path)
     } catch (const cfb::IoFailure& f) {
         if (f.status() == cfb::Status::FileNotFound)
             return cfb::File();
+        if (f.error() == EISDIR)
+            throw cfb::IoFailure(cfb::Status::CantSave, EISDIR, "'" + path + "' is a directory");
         throw;
     }
 }

@@ -162,13 +162,16 @@ bool IsLockedElsewhere(const std::string& path)
 
 void OutputFile::WriteDirect(const void* data, std::size_t n)
 {
+    // In pieces, so that a test hook sees the file grow as the disk would.
     const auto* p = static_cast<const char*>(data);
+    std::uint64_t at = position_;
     while (n > 0) {
+        const std::size_t piece = n < kBufferSize ? n : kBufferSize;
         if (const auto hook = gWriteHook.load()) {
-            if (const int err = hook(position_ - buffer_.size() + (p - static_cast<const char*>(data))))
+            if (const int err = hook(at + piece))
                 ThrowIo(err, true, "writing the new file");
         }
-        const ssize_t put = ::write(fd_, p, n);
+        const ssize_t put = ::write(fd_, p, piece);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -176,6 +179,7 @@ void OutputFile::WriteDirect(const void* data, std::size_t n)
         }
         p += put;
         n -= static_cast<std::size_t>(put);
+        at += static_cast<std::uint64_t>(put);
     }
 }
 

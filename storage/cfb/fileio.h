@@ -79,9 +79,9 @@ private:
 File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std::function<void(OutputFile&)>& fill);
 
 namespace testing {
-// Called before every write with the bytes written so far by the current OutputFile; a
-// non-zero result fails that write with this errno. Null turns it off.
-using WriteHook = int (*)(std::uint64_t bytesSoFar);
+// Called before every write of a new file with the file's length after that write; a
+// non-zero result fails the write with this errno. Null turns it off.
+using WriteHook = int (*)(std::uint64_t lengthAfterWrite);
 void SetWriteHook(WriteHook hook);
 } // namespace testing
 
