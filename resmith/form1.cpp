@@ -111,6 +111,9 @@ void Form1::Present()
              kWidthTwips, kHeightTwips);
     }
     Show();
+    // Keys reach the box only: it takes the focus as the window comes up.
+    activateWindow();
+    text1_->setFocus();
     // Give the window system a moment to map and paint the window, so that a timed pause
     // right after does not leave an empty frame on screen.
     if (QWindow* handle = windowHandle())
