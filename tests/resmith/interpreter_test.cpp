@@ -207,6 +207,8 @@ struct ErrorCase {
     QStringList log; // after the banner
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class Errors : public Script, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(Errors, AreReportedWithLineNumberAndTheLineAsRead)
@@ -372,6 +374,8 @@ struct PauseCase {
     QStringList log;
     QStringList events;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.line; }
 
 class Pauses : public Script, public ::testing::WithParamInterface<PauseCase> {};
 
