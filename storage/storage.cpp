@@ -31,7 +31,14 @@ struct StreamSlot {
     std::uint32_t position = 0;
 };
 
-std::string LocalPath(const QString& fileName) { return QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString(); }
+// The file a name stands for. A symbolic link is followed, so that a save replaces the
+// file it points to, not the link.
+std::string LocalPath(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical).toStdString();
+}
 
 unsigned DefaultMode()
 {
@@ -239,7 +246,16 @@ R Storage::Run(R empty, F&& body)
 
 Storage::Storage(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
 
-Storage::~Storage() = default;
+Storage::~Storage()
+{
+    // Direct mode promises changes in the file; one still in an open stream goes there too.
+    if (d->doc && !d->transacted && d->doc->HasChanges()) {
+        try {
+            d->Commit();
+        } catch (...) {
+        }
+    }
+}
 
 // Settings.
 

@@ -22,6 +22,11 @@ protected:
     {
         const QString path = dir.filePath(name);
         WriteFile(path, bytes);
+        // The fuzzer's seed corpus comes from these fixtures (see fuzz/).
+        if (const QString seeds = qEnvironmentVariable("HB_SEED_DIR"); !seeds.isEmpty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            WriteFile(seeds + u'/' + QString::fromLatin1(info->name()).replace(u'/', u'_') + u'-' + name, bytes);
+        }
         return path;
     }
 

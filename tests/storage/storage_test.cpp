@@ -708,6 +708,18 @@ TEST_F(StorageTest, DirectChangesReachTheFileAtOnce)
     EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 1);
 }
 
+TEST_F(StorageTest, DirectChangesInAStreamLeftOpenReachTheFileWhenTheInstanceGoes)
+{
+    {
+        Storage d;
+        d.setSaveMode(0);
+        d.Open(PathOf(QStringLiteral("direct.anr")));
+        d.OpenStream(1, QStringLiteral("s"));
+        d.WriteLine(1, QStringLiteral("kept"));
+    }
+    EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("direct.anr"))).size(), 1);
+}
+
 TEST_F(StorageTest, SaveMovesToTheRootAndKeepsEverything)
 {
     Fresh();
