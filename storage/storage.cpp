@@ -37,7 +37,8 @@ std::string LocalPath(const QString& fileName)
 {
     const QFileInfo info(fileName);
     const QString canonical = info.canonicalFilePath();
-    return QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical).toStdString();
+    const bool usable = !canonical.isEmpty() && QFileInfo::exists(canonical);
+    return QFile::encodeName(usable ? canonical : info.absoluteFilePath()).toStdString();
 }
 
 unsigned DefaultMode()
@@ -170,8 +171,8 @@ struct Storage::Private {
         return {at, name};
     }
 
-    // An existing stream for reading; `readOnlyNumber` is what a stream that cannot be
-    // opened gives in read-only mode, where it cannot be created either.
+    // An existing stream, its chain checked; none when the name is free. A storage of
+    // that name is never taken for (or replaced by) a stream.
     std::optional<NodeId> FindStream(NodeId parent, const QString& name)
     {
         const auto node = doc->Find(parent, name);

@@ -49,10 +49,6 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// Whether a file of that path is held by some other lock: opens it and tries the lock.
-// A missing file is not locked.
-bool IsLockedElsewhere(const std::string& path);
-
 // Sequential writing of a new file through a large buffer, with a running count.
 class OutputFile {
 public:
