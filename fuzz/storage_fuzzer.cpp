@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdint>
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const int fd = memfd_create("hbfuzz", 0);
     static const QString input = QStringLiteral("/proc/self/fd/%1").arg(fd);
     static const QString copy = QStringLiteral("/dev/shm/hbfuzz-%1.cfb").arg(getpid());
+    static const int cleanUp = std::atexit([] { QFile::remove(QStringLiteral("/dev/shm/hbfuzz-%1.cfb").arg(getpid())); });
+    (void)cleanUp;
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         std::abort();
 

@@ -108,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const QString dir = QStringLiteral("/dev/shm/hbops-%1").arg(getpid());
     static const bool made = QDir().mkpath(dir);
+    static const int cleanUp = std::atexit([] { QDir(QStringLiteral("/dev/shm/hbops-%1").arg(getpid())).removeRecursively(); });
     (void)made;
+    (void)cleanUp;
     const QString path = dir + QStringLiteral("/doc.anr");
     const QString copy = dir + QStringLiteral("/copy.anr");
     QFile::remove(path);

@@ -205,14 +205,13 @@ void OutputFile::Flush()
 {
     if (buffer_.empty())
         return;
-    // WriteDirect reports the count before the buffer; position_ already includes it.
-    std::vector<char> pending;
-    pending.swap(buffer_);
-    buffer_.reserve(kBufferSize);
+    // WriteDirect counts from the start of what it writes; position_ already includes
+    // the buffer. The buffer keeps its capacity for the next round.
     const std::uint64_t end = position_;
-    position_ -= pending.size();
-    WriteDirect(pending.data(), pending.size());
+    position_ -= buffer_.size();
+    WriteDirect(buffer_.data(), buffer_.size());
     position_ = end;
+    buffer_.clear();
 }
 
 void OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n)

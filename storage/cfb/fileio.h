@@ -52,7 +52,7 @@ private:
 // Sequential writing of a new file through a large buffer, with a running count.
 class OutputFile {
 public:
-    explicit OutputFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+    explicit OutputFile(int fd) : fd_(fd) {}
     void Write(const void* data, std::size_t n);
     void WriteZeros(std::size_t n);
     void Flush();
