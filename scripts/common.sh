@@ -8,7 +8,7 @@ HB_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils openbox fonts-dejavu-core
+  xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
   python3 python3-olefile
 )
 
