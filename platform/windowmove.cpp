@@ -3,7 +3,6 @@
 #include "events.h"
 #include "systemtray.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,9 +17,9 @@ namespace {
 // because it watches the whole application's mouse events.
 class ManualDrag : public QObject {
 public:
-    explicit ManualDrag(QWidget* window) : window_(window)
+    ManualDrag(QWidget* window, QPoint pressGlobal) : window_(window)
     {
-        grab_ = window->pos() - QCursor::pos();
+        grab_ = window->pos() - pressGlobal;
         qApp->installEventFilter(this);
         window->grabMouse();
     }
@@ -67,7 +66,7 @@ private:
 
 } // namespace
 
-bool DragWindow(QWidget* window)
+bool DragWindow(QWidget* window, QPoint pressGlobal)
 {
     if (!window)
         return false;
@@ -87,7 +86,7 @@ bool DragWindow(QWidget* window)
         DoEvents();
         return true;
     }
-    ManualDrag drag(window);
+    ManualDrag drag(window, pressGlobal);
     WaitUntil([&] { return drag.done() || !(QGuiApplication::mouseButtons() & Qt::LeftButton); });
     return false;
 }

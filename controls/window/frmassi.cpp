@@ -125,6 +125,7 @@ frmAssi::frmAssi()
     // sees the player's signals of the same tick.
     connect(timer1_, &platform::Timer::Tick, this, &frmAssi::PlayerStep);
     for (platform::Control* c : {static_cast<platform::Control*>(picture1_), static_cast<platform::Control*>(titelLabel_)}) {
+        c->installEventFilter(this);
         connect(c, &platform::Control::MouseDown, this, [this](int button, int, float, float) { BeginDrag(button); });
         connect(c, &platform::Control::MouseUp, this, [this](int, int, float, float) { OnMouseUp(); });
         connect(c, &platform::Control::DblClick, this, &frmAssi::RestoreBubble);
@@ -294,8 +295,17 @@ void frmAssi::paintEvent(QPaintEvent*)
 
 // --- mouse and close button ------------------------------------------------------------
 
+bool frmAssi::eventFilter(QObject* watched, QEvent* event)
+{
+    // A drag starts where the button went down on the character or the title.
+    if (event->type() == QEvent::MouseButtonPress)
+        pressGlobal_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    return Form::eventFilter(watched, event);
+}
+
 void frmAssi::mousePressEvent(QMouseEvent* event)
 {
+    pressGlobal_ = event->globalPosition().toPoint();
     BeginDrag(platform::ButtonCode(event->button()));
 }
 
@@ -324,7 +334,7 @@ void frmAssi::BeginDrag(int button)
     platform::DoEvents();
     if (!self)
         return;
-    platform::DragWindow(this);
+    platform::DragWindow(this, pressGlobal_);
     if (self && modal_)
         RestoreBubble();
 }
@@ -492,6 +502,8 @@ void frmAssi::ZoomBubble()
 void frmAssi::PaintFrame(double number)
 {
     platform::Surface& s = picture1_->surface();
+    // The surface follows the box even while the window is hidden (no resize events then).
+    s.ResizePx(picture1_->width(), picture1_->height());
     s.Cls();
     const int tppx = platform::Screen::TwipsPerPixelX();
     const int w = platform::Screen::ToPixelsX(animatorWidth_);

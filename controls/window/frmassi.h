@@ -135,6 +135,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     frmAssi();
@@ -172,6 +173,7 @@ private:
     bool firstShow_ = true;
     QPointer<QWidget> thisBubbleForm_;
     bool busy_ = false;
+    QPoint pressGlobal_; // where the last button press on the window went down
 };
 
 } // namespace hbctl
