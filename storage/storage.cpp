@@ -1,2 +1,674 @@
 // The Storage component; its codec lives in cfb/.
 #include "storage.h"
+
+#include "cfb/document.h"
+#include "cfb/failure.h"
+#include "cfb/fileio.h"
+#include "errors.h"
+#include "platform/bytetext.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <map>
+#include <new>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace storage {
+
+namespace {
+
+using cfb::NodeId;
+
+struct StreamSlot {
+    NodeId node;
+    std::uint32_t position = 0;
+};
+
+std::string LocalPath(const QString& fileName) { return QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString(); }
+
+unsigned DefaultMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return DefaultMode();
+}
+
+// Holds the lock of an existing file that is about to be replaced, so that nobody opens
+// it in between; a file that does not exist needs no lock.
+cfb::File LockTarget(const std::string& path)
+{
+    try {
+        return cfb::File::OpenLocked(path, false);
+    } catch (const cfb::IoFailure& f) {
+        if (f.status() == cfb::Status::FileNotFound)
+            return cfb::File();
+        if (f.error() == EISDIR)
+            throw cfb::IoFailure(cfb::Status::CantSave, EISDIR, "'" + path + "' is a directory");
+        throw;
+    }
+}
+
+} // namespace
+
+struct Storage::Private {
+    // Settings.
+    QString separator = QStringLiteral("\\");
+    bool errorToEvent = false;
+    std::int16_t saveMode = 1;
+    std::int16_t flagReadWrite = 2;
+    std::int16_t flagShare = 1;
+
+    // The document and how it was opened.
+    std::unique_ptr<cfb::Document> doc;
+    std::string filePath;
+    bool named = false;
+    bool writable = false;
+    bool transacted = true;
+
+    NodeId current = cfb::kRootNode;
+    std::map<std::int16_t, StreamSlot> streams;
+
+    struct Listing {
+        bool running = false;
+        std::vector<NodeId> items;
+        std::size_t next = 0;
+    } listing;
+    std::int16_t dirInfo = 0;
+
+    cfb::Document& Doc()
+    {
+        if (!doc)
+            throw Failure(errors::NoDocumentOpen);
+        return *doc;
+    }
+
+    void RequireWritable(const QString& what)
+    {
+        if (!writable)
+            throw Failure(errors::AccessDenied, what + QStringLiteral(": the document is open read only"));
+    }
+
+    StreamSlot& Stream(std::int16_t nr)
+    {
+        Doc();
+        if (nr < 1)
+            throw Failure(errors::InvalidStreamNumber, QString::number(nr));
+        auto it = streams.find(nr);
+        if (it == streams.end())
+            throw Failure(errors::StreamNotOpen, QString::number(nr));
+        return it->second;
+    }
+
+    void EndListing()
+    {
+        listing = Listing();
+    }
+
+    QStringList Components(const QString& path) const
+    {
+        if (separator.isEmpty())
+            return {path};
+        return path.split(separator, Qt::KeepEmptyParts);
+    }
+
+    // One step of a path from `at`: "" the root, "." here, ".." the parent, else a child
+    // storage that must exist.
+    NodeId Step(NodeId at, const QString& component)
+    {
+        if (component.isEmpty())
+            return cfb::kRootNode;
+        if (component == u".")
+            return at;
+        if (component == u"..")
+            return doc->Parent(at);
+        const auto child = doc->Find(at, component);
+        if (!child || !doc->IsStorage(*child))
+            throw Failure(errors::FileNotFound, QStringLiteral("no storage '%1' in '%2'").arg(component, doc->Path(at)));
+        return *child;
+    }
+
+    NodeId ResolveStorage(const QString& path)
+    {
+        NodeId at = current;
+        for (const QString& c : Components(path))
+            at = Step(at, c);
+        return at;
+    }
+
+    // The storage that holds an element, and the element's name.
+    std::pair<NodeId, QString> ResolveElement(const QString& path)
+    {
+        QStringList parts = Components(path);
+        const QString name = parts.takeLast();
+        if (name.isEmpty() || name == u"." || name == u"..")
+            throw Failure(errors::InvalidFilename, QStringLiteral("'%1' names no element").arg(path));
+        NodeId at = current;
+        for (const QString& c : parts)
+            at = Step(at, c);
+        return {at, name};
+    }
+
+    // An existing stream for reading; `readOnlyNumber` is what a stream that cannot be
+    // opened gives in read-only mode, where it cannot be created either.
+    std::optional<NodeId> FindStream(NodeId parent, const QString& name)
+    {
+        const auto node = doc->Find(parent, name);
+        if (!node)
+            return std::nullopt;
+        if (!doc->IsStream(*node))
+            throw Failure(writable ? errors::FileAlreadyExists : errors::AccessDenied,
+                          QStringLiteral("'%1' is a storage, not a stream").arg(name));
+        doc->Check(*node);
+        return node;
+    }
+
+    // Opens the stream, or creates it where it is missing (read-write mode only).
+    NodeId OpenOrCreate(const QString& path)
+    {
+        const auto [parent, name] = ResolveElement(path);
+        if (const auto node = FindStream(parent, name))
+            return *node;
+        RequireWritable(QStringLiteral("no stream '%1' to open").arg(path));
+        return doc->CreateStream(parent, name);
+    }
+
+    std::int16_t NextFreeNumber() const
+    {
+        if (streams.empty())
+            return 1;
+        const std::int16_t highest = streams.rbegin()->first;
+        if (highest == std::numeric_limits<std::int16_t>::max())
+            throw Failure(errors::TooManyOpenFiles, QStringLiteral("stream number 32767 is in use"));
+        return static_cast<std::int16_t>(highest + 1);
+    }
+
+    void Commit() { doc->SaveTo(filePath, ModeOf(filePath), true); }
+
+    // Direct mode: every completed change goes to the file at once.
+    void CommitIfDirect()
+    {
+        if (!transacted && doc->HasChanges())
+            Commit();
+    }
+
+    void WriteBytes(StreamSlot& s, const QByteArray& bytes)
+    {
+        RequireWritable(QStringLiteral("writing"));
+        doc->Write(s.node, s.position, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        s.position += static_cast<std::uint32_t>(bytes.size());
+    }
+};
+
+// Runs one operation: a failure becomes the component's error, or with ErrorToEvent set,
+// the StorageError signal and the empty result.
+template <class R, class F>
+R Storage::Run(R empty, F&& body)
+{
+    auto report = [&](const StorageFailure& failure) -> R {
+        if (!d->errorToEvent)
+            throw failure;
+        emit StorageError(static_cast<std::int16_t>(failure.number()), failure.text());
+        return empty;
+    };
+    try {
+        return body();
+    } catch (const StorageFailure& f) {
+        return report(f);
+    } catch (const cfb::Failure& f) {
+        const int number = NumberForStatus(static_cast<std::uint32_t>(f.status()));
+        return report(StorageFailure(number, ErrorText(number), QString::fromStdString(f.what())));
+    } catch (const std::bad_alloc&) {
+        return report(Failure(errors::InsufficientMemory));
+    }
+}
+
+Storage::Storage(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+Storage::~Storage() = default;
+
+// Settings.
+
+QString Storage::PathSeparator() const { return d->separator; }
+void Storage::setPathSeparator(const QString& separator) { d->separator = separator; }
+bool Storage::ErrorToEvent() const { return d->errorToEvent; }
+void Storage::setErrorToEvent(bool on) { d->errorToEvent = on; }
+std::int16_t Storage::SaveMode() const { return d->saveMode; }
+void Storage::setSaveMode(std::int16_t mode) { d->saveMode = mode == 0 ? 0 : 1; }
+std::int16_t Storage::FlagReadWrite() const { return d->flagReadWrite; }
+void Storage::setFlagReadWrite(std::int16_t flag) { d->flagReadWrite = flag; }
+std::int16_t Storage::FlagShare() const { return d->flagShare; }
+void Storage::setFlagShare(std::int16_t flag) { d->flagShare = flag; }
+
+// The document.
+
+void Storage::Open(const QString& fileName)
+{
+    Run(0, [&] {
+        if (d->doc)
+            throw Failure(errors::DocumentAlreadyOpen);
+        if (d->flagReadWrite != 0 && d->flagReadWrite != 2)
+            throw Failure(errors::InvalidFlag, QStringLiteral("FlagReadWrite %1: 0 or 2").arg(d->flagReadWrite));
+        if (d->flagShare != 1)
+            throw Failure(errors::InvalidFlag, QStringLiteral("FlagShare %1: only 1 (exclusive)").arg(d->flagShare));
+        if (fileName.isEmpty())
+            throw Failure(errors::InvalidFilename, QStringLiteral("no file name"));
+        const std::string path = LocalPath(fileName);
+        const bool writable = d->flagReadWrite == 2;
+        const bool transacted = d->saveMode != 0;
+
+        cfb::File file;
+        bool created = false;
+        for (int attempt = 0; !file.IsOpen(); ++attempt) {
+            try {
+                file = cfb::File::OpenLocked(path, writable);
+            } catch (const cfb::IoFailure& f) {
+                if (f.status() != cfb::Status::FileNotFound || !writable || attempt > 10)
+                    throw;
+                // Created exclusively and locked at once: of two processes creating the
+                // same document, one wins and the other finds it locked.
+                const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, DefaultMode());
+                if (fd < 0) {
+                    if (errno == EEXIST)
+                        continue;
+                    cfb::ThrowIo(errno, true, "creating '" + path + "'");
+                }
+                if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                    ::close(fd);
+                    continue;
+                }
+                file = cfb::File::Adopt(fd, path);
+                created = true;
+            }
+        }
+
+        std::uint8_t head[8] = {};
+        const std::uint64_t size = file.Size();
+        if (size >= sizeof head)
+            file.ReadAt(0, head, sizeof head);
+        std::unique_ptr<cfb::Document> doc;
+        if (cfb::Header::HasSignature(head, size)) {
+            doc = cfb::Document::Load(std::move(file));
+        } else {
+            if (!writable)
+                throw Failure(errors::FileAlreadyExists,
+                              QStringLiteral("'%1' is not a compound file and cannot be made one read only").arg(fileName));
+            // Not a compound file: it becomes one, its bytes kept in the stream CONTENTS.
+            std::vector<char> former(size);
+            if (size > 0)
+                file.ReadAt(0, former.data(), former.size());
+            doc = cfb::Document::CreateEmpty(std::move(file));
+            if (size > 0) {
+                const NodeId contents = doc->CreateStream(cfb::kRootNode, QStringLiteral("CONTENTS"));
+                doc->SetContent(contents, std::move(former));
+            }
+            // An empty file becomes a compound file at once; converted bytes wait for a
+            // save in transacted mode, so Close leaves the original as it was.
+            if (size == 0 || !transacted) {
+                try {
+                    doc->SaveTo(path, ModeOf(path), true);
+                } catch (...) {
+                    if (created)
+                        ::unlink(path.c_str());
+                    throw;
+                }
+            }
+        }
+
+        d->doc = std::move(doc);
+        d->filePath = path;
+        d->named = true;
+        d->writable = writable;
+        d->transacted = transacted;
+        d->current = cfb::kRootNode;
+        d->streams.clear();
+        d->EndListing();
+        d->dirInfo = 0;
+        return 0;
+    });
+}
+
+void Storage::Close()
+{
+    Run(0, [&] {
+        d->Doc();
+        d->EndListing();
+        d->streams.clear();
+        d->CommitIfDirect();
+        d->doc.reset(); // drops pending changes and the lock
+        d->named = false;
+        d->filePath.clear();
+        d->current = cfb::kRootNode;
+        return 0;
+    });
+}
+
+bool Storage::Opened() const { return d->doc != nullptr; }
+
+bool Storage::Named() const { return d->named; }
+
+void Storage::Save()
+{
+    Run(0, [&] {
+        d->Doc();
+        if (!d->named)
+            throw Failure(errors::DocumentUnnamed);
+        if (!d->streams.empty())
+            throw Failure(errors::AnyStreamIsOpen);
+        d->EndListing();
+        d->current = cfb::kRootNode;
+        if (d->writable && d->doc->HasChanges())
+            d->Commit();
+        return 0;
+    });
+}
+
+void Storage::SaveAs(const QString& fileName)
+{
+    Run(0, [&] {
+        d->Doc();
+        if (!d->streams.empty())
+            throw Failure(errors::AnyStreamIsOpen);
+        if (fileName.isEmpty())
+            throw Failure(errors::InvalidFilename, QStringLiteral("no file name"));
+        d->EndListing();
+        d->current = cfb::kRootNode;
+        const std::string target = LocalPath(fileName);
+        if (d->doc->BackingFile().IsSameFileAs(target)) {
+            if (d->writable && d->doc->HasChanges())
+                d->Commit();
+            return 0;
+        }
+        const cfb::File held = LockTarget(target);
+        d->doc->SaveTo(target, ModeOf(target), true);
+        d->filePath = target;
+        d->named = true;
+        return 0;
+    });
+}
+
+void Storage::Compress(const QString& fileName)
+{
+    Run(0, [&] {
+        d->Doc();
+        if (fileName.isEmpty())
+            throw Failure(errors::InvalidFilename, QStringLiteral("no file name"));
+        d->EndListing();
+        const std::string target = LocalPath(fileName);
+        // Our own file is held by this document; replacing it under the document would
+        // leave the new file unlocked and the saved state changed without a Save.
+        if (d->doc->BackingFile().IsSameFileAs(target))
+            throw Failure(errors::LockViolation, QStringLiteral("'%1' is this document's own file").arg(fileName));
+        const cfb::File held = LockTarget(target);
+        d->doc->SaveTo(target, ModeOf(target), false);
+        return 0;
+    });
+}
+
+// Storages.
+
+void Storage::MkDir(const QString& path)
+{
+    Run(0, [&] {
+        d->Doc();
+        d->EndListing();
+        const auto [parent, name] = d->ResolveElement(path);
+        d->RequireWritable(QStringLiteral("MkDir '%1'").arg(path));
+        d->doc->CreateStorage(parent, name);
+        d->CommitIfDirect();
+        return 0;
+    });
+}
+
+void Storage::ChDir(const QString& path)
+{
+    Run(0, [&] {
+        d->Doc();
+        d->EndListing();
+        if (path.isEmpty())
+            return 0;
+        // Steps already taken stay taken when a later one fails.
+        for (const QString& c : d->Components(path))
+            d->current = d->Step(d->current, c);
+        return 0;
+    });
+}
+
+void Storage::Del(const QString& path)
+{
+    Run(0, [&] {
+        d->Doc();
+        d->EndListing();
+        const auto [parent, name] = d->ResolveElement(path);
+        const auto node = d->doc->Find(parent, name);
+        if (!node)
+            throw Failure(errors::FileNotFound, QStringLiteral("no element '%1'").arg(path));
+        d->RequireWritable(QStringLiteral("Del '%1'").arg(path));
+        // Removing what is in use would leave open streams or the current storage
+        // pointing at nothing.
+        if (d->doc->IsInside(d->current, *node))
+            throw Failure(errors::AccessDenied, QStringLiteral("'%1' holds the current storage").arg(path));
+        for (const auto& [nr, s] : d->streams)
+            if (d->doc->IsInside(s.node, *node))
+                throw Failure(errors::AccessDenied, QStringLiteral("'%1' holds open stream %2").arg(path).arg(nr));
+        d->doc->Remove(*node);
+        d->CommitIfDirect();
+        return 0;
+    });
+}
+
+QString Storage::Dir(const QString& path)
+{
+    return Run(QString(), [&] {
+        d->Doc();
+        if (!path.isEmpty()) {
+            d->EndListing();
+            const NodeId storage = d->ResolveStorage(path);
+            d->listing.items = d->doc->Children(storage);
+            d->listing.running = true;
+        }
+        auto& l = d->listing;
+        while (l.running && l.next < l.items.size()) {
+            const NodeId id = l.items[l.next++];
+            if (!d->doc->IsAlive(id))
+                continue;
+            d->dirInfo = d->doc->IsStorage(id) ? 1 : 2;
+            return d->doc->Name(id);
+        }
+        d->EndListing();
+        d->dirInfo = 0;
+        return QString();
+    });
+}
+
+std::int16_t Storage::DirInfo() const { return d->dirInfo; }
+
+// Streams.
+
+std::int16_t Storage::FreeStream()
+{
+    return Run<std::int16_t>(0, [&] {
+        d->Doc();
+        return d->NextFreeNumber();
+    });
+}
+
+void Storage::OpenStream(std::int16_t streamNr, const QString& streamName)
+{
+    Run(0, [&] {
+        d->Doc();
+        if (streamNr < 1)
+            throw Failure(errors::InvalidStreamNumber, QString::number(streamNr));
+        if (d->streams.count(streamNr))
+            throw Failure(errors::StreamAlreadyOpen, QString::number(streamNr));
+        const NodeId node = d->OpenOrCreate(streamName);
+        d->streams[streamNr] = StreamSlot{node, 0};
+        return 0;
+    });
+}
+
+void Storage::CloseStream(std::int16_t streamNr)
+{
+    Run(0, [&] {
+        d->Doc();
+        if (streamNr < 0)
+            throw Failure(errors::InvalidStreamNumber, QString::number(streamNr));
+        if (streamNr == 0)
+            d->streams.clear();
+        else if (d->streams.erase(streamNr) == 0)
+            throw Failure(errors::StreamNotOpen, QString::number(streamNr));
+        d->CommitIfDirect();
+        return 0;
+    });
+}
+
+void Storage::WriteLine(std::int16_t streamNr, const QString& text)
+{
+    Run(0, [&] {
+        StreamSlot& s = d->Stream(streamNr);
+        QByteArray bytes = platform::BytesFromText(text);
+        bytes.append('\n');
+        d->WriteBytes(s, bytes);
+        return 0;
+    });
+}
+
+void Storage::WriteData(std::int16_t streamNr, const QString& data, std::int32_t length)
+{
+    Run(0, [&] {
+        StreamSlot& s = d->Stream(streamNr);
+        // More than the data holds would write bytes nobody gave.
+        if (length < 0 || length > data.size())
+            throw Failure(errors::InvalidParameter,
+                          QStringLiteral("length %1 for %2 characters of data").arg(length).arg(data.size()));
+        d->WriteBytes(s, platform::BytesFromText(data.left(length)));
+        return 0;
+    });
+}
+
+bool Storage::Eof(std::int16_t streamNr)
+{
+    return Run(false, [&] {
+        const StreamSlot& s = d->Stream(streamNr);
+        return s.position >= d->doc->Size(s.node);
+    });
+}
+
+QString Storage::LineInput(std::int16_t streamNr)
+{
+    return Run(QString(), [&] {
+        StreamSlot& s = d->Stream(streamNr);
+        const std::uint64_t size = d->doc->Size(s.node);
+        QByteArray line;
+        char chunk[4096];
+        while (s.position < size) {
+            const std::size_t got = d->doc->Read(s.node, s.position, chunk, sizeof chunk);
+            std::size_t i = 0;
+            for (; i < got; ++i) {
+                if (chunk[i] == '\n')
+                    break;
+                if (chunk[i] != '\r')
+                    line.append(chunk[i]);
+            }
+            if (i < got) {
+                s.position += static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            s.position += static_cast<std::uint32_t>(got);
+            if (got == 0)
+                break;
+        }
+        return platform::TextFromBytes(line);
+    });
+}
+
+std::uint32_t Storage::Length(std::int16_t streamNr)
+{
+    return Run<std::uint32_t>(0, [&] {
+        const StreamSlot& s = d->Stream(streamNr);
+        const std::uint64_t size = d->doc->Size(s.node);
+        return static_cast<std::uint32_t>(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size);
+    });
+}
+
+QString Storage::Input(std::int16_t streamNr, std::int32_t count)
+{
+    return Run(QString(), [&] {
+        StreamSlot& s = d->Stream(streamNr);
+        if (count < 0)
+            throw Failure(errors::StgInvalidParameter, QStringLiteral("Input of %1 bytes").arg(count));
+        const std::uint64_t size = d->doc->Size(s.node);
+        const std::uint64_t left = s.position < size ? size - s.position : 0;
+        QByteArray bytes(static_cast<qsizetype>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(count))),
+                         Qt::Uninitialized);
+        const std::size_t got = d->doc->Read(s.node, s.position, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        s.position += static_cast<std::uint32_t>(got);
+        return platform::TextFromBytes(bytes);
+    });
+}
+
+void Storage::FileToStream(const QString& fileName, const QString& streamName)
+{
+    Run(0, [&] {
+        d->Doc();
+        QFile source(fileName);
+        if (fileName.isEmpty() || !source.open(QIODevice::ReadOnly))
+            throw Failure(errors::InvalidFilename, QStringLiteral("cannot read '%1'").arg(fileName));
+        d->NextFreeNumber();
+        const NodeId node = d->OpenOrCreate(streamName);
+        d->RequireWritable(QStringLiteral("FileToStream"));
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            throw Failure(errors::InvalidFilename, QStringLiteral("reading '%1': %2").arg(fileName, source.errorString()));
+        d->doc->SetContent(node, std::vector<char>(bytes.begin(), bytes.end()));
+        d->CommitIfDirect();
+        return 0;
+    });
+}
+
+void Storage::PictureToStream(const platform::Picture& picture, const QString& streamName)
+{
+    Run(0, [&] {
+        d->Doc();
+        d->NextFreeNumber();
+        const NodeId node = d->OpenOrCreate(streamName);
+        d->RequireWritable(QStringLiteral("PictureToStream"));
+        const QByteArray bytes = picture.Save(); // BMP for bitmaps, ICO for icons
+        d->doc->SetContent(node, std::vector<char>(bytes.begin(), bytes.end()));
+        d->CommitIfDirect();
+        return 0;
+    });
+}
+
+platform::Picture Storage::StreamToPicture(const QString& streamName)
+{
+    return Run(platform::Picture(), [&] {
+        d->Doc();
+        d->NextFreeNumber();
+        const auto [parent, name] = d->ResolveElement(streamName);
+        // Reading never creates: a missing stream is an error, not a new empty stream.
+        const auto node = d->FindStream(parent, name);
+        if (!node)
+            throw Failure(d->writable ? errors::FileNotFound : errors::AccessDenied,
+                          QStringLiteral("no stream '%1'").arg(streamName));
+        QByteArray bytes(static_cast<qsizetype>(d->doc->Size(*node)), Qt::Uninitialized);
+        d->doc->Read(*node, 0, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        return platform::Picture::FromBytes(bytes);
+    });
+}
+
+} // namespace storage

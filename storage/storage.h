@@ -21,6 +21,15 @@ namespace storage {
 class StorageFailure : public platform::Error {
 public:
     using platform::Error::Error;
+    StorageFailure(int number, QString text, QString detail)
+        : platform::Error(number, std::move(text)), detail_(std::move(detail)) {}
+
+    // What exactly went wrong, for logs and tests: the structure, what was expected and
+    // what was found. Hosts see only number() and text().
+    const QString& detail() const noexcept { return detail_; }
+
+private:
+    QString detail_;
 };
 
 class Storage : public QObject {
@@ -76,6 +85,9 @@ signals:
     void StorageError(std::int16_t ErrorNumber, const QString& ErrorName);
 
 private:
+    template <class R, class F>
+    R Run(R empty, F&& body);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,121 @@
+#pragma once
+
+// A compound document: the tree of storages and streams read from a file, with pending
+// changes kept in memory until it is written out again. Stream contents stay in the
+// file and are read on demand; a stream's chain is followed (and checked) the first time
+// the stream is used.
+
+#include "chain.h"
+#include "directory.h"
+#include "fileio.h"
+#include "header.h"
+#include "sectorfile.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cfb {
+
+using NodeId = std::uint32_t;
+inline constexpr NodeId kRootNode = 0;
+
+class Document {
+public:
+    // Reads the header, the DIFAT and the directory of a compound file, checking each.
+    // The document keeps the file (and so its lock) and reads streams from it later.
+    static std::unique_ptr<Document> Load(File file);
+    // A document that holds nothing but its root. `file`, if open, is kept for its lock.
+    static std::unique_ptr<Document> CreateEmpty(File file = File());
+
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The tree.
+    bool IsAlive(NodeId node) const;
+    bool IsStorage(NodeId node) const; // the root counts as a storage
+    bool IsStream(NodeId node) const;
+    const QString& Name(NodeId node) const;
+    NodeId Parent(NodeId node) const; // the root is its own parent
+    const std::vector<NodeId>& Children(NodeId storage) const; // in the container's order
+    std::optional<NodeId> Find(NodeId storage, QStringView name) const; // case does not count
+    bool IsInside(NodeId node, NodeId ancestor) const; // or the same
+    QString Path(NodeId node) const; // for messages
+
+    // Changes. Names must be valid (InvalidName) and new in their storage (FileAlreadyExists).
+    NodeId CreateStorage(NodeId parent, const QString& name);
+    NodeId CreateStream(NodeId parent, const QString& name);
+    void Remove(NodeId node); // with everything inside
+
+    // Streams. Check() follows the stream's chain now, so that a damaged stream fails when
+    // it is opened rather than halfway through reading it.
+    void Check(NodeId stream) const;
+    std::uint64_t Size(NodeId stream) const;
+    // Up to n bytes from offset; fewer near the end, none beyond it.
+    std::size_t Read(NodeId stream, std::uint64_t offset, void* out, std::size_t n) const;
+    // Writes n bytes at offset; the stream then ends right after them.
+    void Write(NodeId stream, std::uint64_t offset, const void* data, std::size_t n);
+    void SetContent(NodeId stream, std::vector<char> content);
+
+    bool HasChanges() const { return changed_; }
+    void MarkChanged() { changed_ = true; }
+
+    // Writes the whole document as a version 3 file to `target`, replacing it atomically
+    // (see ReplaceFile). With `rebind` the document then reads from the new file, holds
+    // its lock instead of the old one's and has no pending changes.
+    void SaveTo(const std::string& target, unsigned mode, bool rebind);
+
+    const File& BackingFile() const { return file_; }
+
+private:
+    struct Node {
+        QString name;
+        ObjectType type = ObjectType::Stream;
+        NodeId parent = kRootNode;
+        bool alive = true;
+        std::vector<NodeId> children; // storages: in the container's order
+        std::array<std::uint8_t, 16> clsid{};
+        std::uint32_t stateBits = 0;
+        std::uint64_t created = 0;
+        std::uint64_t modified = 0;
+        // Streams (and the root, for the mini stream): where the content lies in the file,
+        // unless `data` holds content that is not in the file yet.
+        std::uint64_t size = 0;
+        std::uint32_t start = kEndOfChain;
+        std::unique_ptr<std::vector<char>> data;
+        mutable std::unique_ptr<Chain> chain;
+    };
+    struct Placement;
+    Document();
+
+    Node& At(NodeId node);
+    const Node& At(NodeId node) const;
+    NodeId Insert(NodeId parent, const QString& name, ObjectType type);
+    void ReadDirectory();
+    const Chain& Locate(NodeId stream) const;
+    const Chain& MiniStream() const;
+    void CheckFits(std::uint64_t size, const std::string& what) const;
+    const AllocationTable& MiniFat() const;
+    void Materialize(Node& node);
+    void WriteV3(OutputFile& out, std::vector<Placement>& placed) const;
+    void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;
+    void Rebind(File file, const std::vector<Placement>& placed);
+    void OpenStructures();
+
+    std::vector<Node> nodes_;
+    File file_;
+    Header header_;
+    std::unique_ptr<SectorFile> sectors_;
+    std::unique_ptr<AllocationTable> fat_;
+    mutable std::unique_ptr<AllocationTable> miniFat_;
+    mutable std::unique_ptr<Chain> miniStream_;
+    bool changed_ = false;
+};
+
+} // namespace cfb

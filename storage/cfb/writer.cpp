@@ -1,0 +1,256 @@
+// Writing a document as a version 3 file (512-byte sectors). Everything is laid out
+// first, then written front to back in one pass: stream data, the mini stream, the mini
+// FAT, the directory, the FAT and the DIFAT, and last the header. Each structure is one
+// contiguous run of sectors, so the file holds no free space.
+
+#include "document.h"
+
+#include "bytes.h"
+#include "failure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+namespace cfb {
+
+namespace {
+
+constexpr std::uint32_t kShift = kSectorShiftV3;
+constexpr std::uint32_t kSector = 1u << kShift;
+constexpr std::uint32_t kLinksPerSector = kSector / 4;
+
+std::uint64_t DivUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+void LinkRun(std::vector<std::uint32_t>& table, std::uint32_t first, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        table[first + i] = i + 1 < count ? first + i + 1 : kEndOfChain;
+}
+
+void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links)
+{
+    std::vector<std::uint8_t> raw(links.size() * 4);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        Put32(raw.data() + 4 * i, links[i]);
+    out.Write(raw.data(), raw.size());
+}
+
+} // namespace
+
+struct Document::Placement {
+    NodeId node;
+    std::uint32_t start;
+};
+
+void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const
+{
+    const Node& n = nodes_[stream];
+    if (n.data) {
+        out.Write(n.data->data(), n.data->size());
+        return;
+    }
+    for (std::uint64_t at = 0; at < n.size;) {
+        const std::size_t got = Read(stream, at, buffer.data(), buffer.size());
+        out.Write(buffer.data(), got);
+        at += got;
+    }
+}
+
+void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
+{
+    // Entries in breadth-first order, the root first.
+    std::vector<NodeId> order{kRootNode};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (NodeId c : nodes_[order[i]].children)
+            order.push_back(c);
+    if (order.size() > kMaxRegSid)
+        throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
+    std::vector<std::uint32_t> entryOf(nodes_.size(), kNoStream);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        entryOf[order[i]] = static_cast<std::uint32_t>(i);
+
+    std::vector<NodeId> big, small;
+    std::uint64_t bigSectors = 0, miniUnits = 0;
+    for (NodeId id : order) {
+        const Node& n = nodes_[id];
+        if (n.type != ObjectType::Stream || n.size == 0)
+            continue;
+        if (!n.data)
+            Locate(id); // a damaged stream fails the save before anything is replaced
+        if (n.size >= kMiniStreamCutoff) {
+            big.push_back(id);
+            bigSectors += DivUp(n.size, kSector);
+        } else {
+            small.push_back(id);
+            miniUnits += DivUp(n.size, kMiniSectorSize);
+        }
+    }
+    const std::uint64_t miniStreamSectors = DivUp(miniUnits * kMiniSectorSize, kSector);
+    const std::uint64_t miniFatSectors = DivUp(miniUnits, kLinksPerSector);
+    const std::uint64_t dirSectors = DivUp(order.size(), kSector / kDirEntrySize);
+    const std::uint64_t dataSectors = bigSectors + miniStreamSectors + miniFatSectors + dirSectors;
+    std::uint64_t fatSectors = DivUp(dataSectors, kLinksPerSector);
+    std::uint64_t difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > kHeaderDifatEntries ? DivUp(fatSectors - kHeaderDifatEntries, kLinksPerSector - 1) : 0;
+        if (fatSectors * kLinksPerSector >= dataSectors + fatSectors + difatSectors)
+            break;
+        ++fatSectors;
+    }
+    const std::uint64_t total = dataSectors + fatSectors + difatSectors;
+    if (total >= kMaxRegSect)
+        throw Misuse(Status::DocfileTooLarge, "the document is too large for a version 3 file");
+
+    // Where everything goes.
+    std::uint32_t next = 0;
+    auto take = [&](std::uint64_t n) {
+        const std::uint32_t first = next;
+        next += static_cast<std::uint32_t>(n);
+        return first;
+    };
+    std::vector<std::uint32_t> fat(fatSectors * kLinksPerSector, kFreeSect);
+    std::vector<std::uint32_t> miniFat(miniFatSectors * kLinksPerSector, kFreeSect);
+    placed.clear();
+    for (NodeId id : big) {
+        const auto n = static_cast<std::uint32_t>(DivUp(nodes_[id].size, kSector));
+        const std::uint32_t first = take(n);
+        LinkRun(fat, first, n);
+        placed.push_back({id, first});
+    }
+    std::uint32_t miniNext = 0;
+    for (NodeId id : small) {
+        const auto n = static_cast<std::uint32_t>(DivUp(nodes_[id].size, kMiniSectorSize));
+        LinkRun(miniFat, miniNext, n);
+        placed.push_back({id, miniNext});
+        miniNext += n;
+    }
+    const std::uint32_t miniStreamStart = take(miniStreamSectors);
+    LinkRun(fat, miniStreamStart, static_cast<std::uint32_t>(miniStreamSectors));
+    const std::uint32_t miniFatStart = take(miniFatSectors);
+    LinkRun(fat, miniFatStart, static_cast<std::uint32_t>(miniFatSectors));
+    const std::uint32_t dirStart = take(dirSectors);
+    LinkRun(fat, dirStart, static_cast<std::uint32_t>(dirSectors));
+    const std::uint32_t fatStart = take(fatSectors);
+    for (std::uint32_t i = 0; i < fatSectors; ++i)
+        fat[fatStart + i] = kFatSect;
+    const std::uint32_t difatStart = take(difatSectors);
+    for (std::uint32_t i = 0; i < difatSectors; ++i)
+        fat[difatStart + i] = kDifSect;
+    placed.push_back({kRootNode, miniStreamSectors ? miniStreamStart : kEndOfChain});
+
+    // The directory, with a balanced red-black tree in every storage.
+    std::vector<DirEntry> entries(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& n = nodes_[order[i]];
+        DirEntry& e = entries[i];
+        e.name = n.name;
+        e.type = n.type;
+        e.clsid = n.clsid;
+        e.stateBits = n.stateBits;
+        e.created = n.created;
+        e.modified = n.modified;
+        e.start = n.type == ObjectType::Stream ? kEndOfChain : 0;
+        e.size = n.type == ObjectType::Stream ? n.size : 0;
+    }
+    for (const Placement& p : placed) {
+        entries[entryOf[p.node]].start = p.start;
+    }
+    entries[0].size = miniUnits * kMiniSectorSize;
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& n = nodes_[order[i]];
+        if (n.type == ObjectType::Stream)
+            continue;
+        ids.clear();
+        for (NodeId c : n.children)
+            ids.push_back(entryOf[c]);
+        entries[i].child = LinkSiblings(ids, entries);
+    }
+    entries[0].color = Color::Black;
+
+    // Out it goes, front to back.
+    out.WriteZeros(kHeaderSize);
+    std::vector<char> buffer(1 << 20);
+    for (NodeId id : big) {
+        CopyContent(id, out, buffer);
+        out.WriteZeros((kSector - nodes_[id].size % kSector) % kSector);
+    }
+    for (NodeId id : small) {
+        CopyContent(id, out, buffer);
+        out.WriteZeros((kMiniSectorSize - nodes_[id].size % kMiniSectorSize) % kMiniSectorSize);
+    }
+    out.WriteZeros(miniStreamSectors * kSector - miniUnits * kMiniSectorSize);
+    WriteLinks(out, miniFat);
+    std::vector<std::uint8_t> raw(dirSectors * kSector);
+    for (std::size_t i = 0; i < dirSectors * (kSector / kDirEntrySize); ++i) {
+        if (i < entries.size())
+            SerializeDirEntry(entries[i], raw.data() + i * kDirEntrySize);
+        else
+            SerializeFreeEntry(raw.data() + i * kDirEntrySize);
+    }
+    out.Write(raw.data(), raw.size());
+    WriteLinks(out, fat);
+    std::vector<std::uint32_t> difat(difatSectors * kLinksPerSector, kFreeSect);
+    for (std::uint64_t f = kHeaderDifatEntries; f < fatSectors; ++f) {
+        const std::uint64_t k = f - kHeaderDifatEntries;
+        difat[(k / (kLinksPerSector - 1)) * kLinksPerSector + k % (kLinksPerSector - 1)] =
+            fatStart + static_cast<std::uint32_t>(f);
+    }
+    for (std::uint32_t d = 0; d < difatSectors; ++d)
+        difat[d * kLinksPerSector + kLinksPerSector - 1] = d + 1 < difatSectors ? difatStart + d + 1 : kEndOfChain;
+    WriteLinks(out, difat);
+
+    if (out.Position() != kHeaderSize + total * kSector)
+        throw Failure(Status::WriteFault, "the new file came out at " + std::to_string(out.Position()) +
+                                              " bytes instead of " + std::to_string(kHeaderSize + total * kSector));
+
+    Header h;
+    h.minorVersion = kMinorVersion;
+    h.majorVersion = 3;
+    h.sectorShift = kShift;
+    h.miniSectorShift = kMiniSectorShift;
+    h.numFatSectors = static_cast<std::uint32_t>(fatSectors);
+    h.firstDirSector = dirStart;
+    h.miniStreamCutoff = kMiniStreamCutoff;
+    h.firstMiniFatSector = miniFatSectors ? miniFatStart : kEndOfChain;
+    h.numMiniFatSectors = static_cast<std::uint32_t>(miniFatSectors);
+    h.firstDifatSector = difatSectors ? difatStart : kEndOfChain;
+    h.numDifatSectors = static_cast<std::uint32_t>(difatSectors);
+    h.difat.fill(kFreeSect);
+    for (std::uint32_t i = 0; i < fatSectors && i < kHeaderDifatEntries; ++i)
+        h.difat[i] = fatStart + i;
+    std::uint8_t header[kHeaderSize];
+    h.Serialize(header);
+    out.Flush();
+    out.WriteAt(0, header, sizeof header);
+}
+
+void Document::SaveTo(const std::string& target, unsigned mode, bool rebind)
+{
+    std::vector<Placement> placed;
+    File file = ReplaceFile(target, mode, rebind, [&](OutputFile& out) { WriteV3(out, placed); });
+    if (rebind)
+        Rebind(std::move(file), placed);
+}
+
+void Document::Rebind(File file, const std::vector<Placement>& placed)
+{
+    // The old file goes (and its lock with it) only now that the new one holds everything.
+    file_ = std::move(file);
+    for (Node& n : nodes_) {
+        n.data.reset();
+        n.chain.reset();
+    }
+    for (const Placement& p : placed)
+        nodes_[p.node].start = p.start;
+    OpenStructures();
+    Node& root = nodes_[kRootNode];
+    root.size = 0;
+    for (const Node& n : nodes_)
+        if (n.alive && n.type == ObjectType::Stream && n.size > 0 && n.size < kMiniStreamCutoff)
+            root.size += DivUp(n.size, kMiniSectorSize) * kMiniSectorSize;
+    changed_ = false;
+}
+
+} // namespace cfb

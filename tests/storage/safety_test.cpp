@@ -1,0 +1,209 @@
+// Exclusive access and saves that never lose data, across processes and failures.
+#include "storage/cfb/fileio.h"
+#include "storage/storage.h"
+#include "storagetesting.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/resource.h>
+
+using namespace storage_testing;
+using storage::Storage;
+
+namespace {
+
+class SafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("doc.anr"));
+        Storage s;
+        s.Open(path);
+        s.MkDir(QStringLiteral("INFO"));
+        PutStream(s, QStringLiteral("INFO\\Version"), "Velmora Hintbox 1.0\n");
+        PutStream(s, QStringLiteral("data"), Pattern(20000));
+        s.Save();
+        s.Close();
+        saved = ReadFile(path);
+    }
+    void TearDown() override { cfb::testing::SetWriteHook(nullptr); }
+
+    // Another process holding the document until its stdin closes.
+    void StartHolder(QProcess& p)
+    {
+        p.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("hold"), path});
+        ASSERT_TRUE(p.waitForReadyRead(20000));
+        ASSERT_EQ(p.readLine().trimmed(), QByteArray("held"));
+    }
+
+    QStringList FilesInDir() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QByteArray saved;
+};
+
+TEST_F(SafetyTest, AnotherProcessHoldingTheFileLocksEveryOpenOut)
+{
+    QProcess holder;
+    StartHolder(holder);
+    Storage rw, ro;
+    ro.setFlagReadWrite(0);
+    EXPECT_EQ(ErrorOf([&] { rw.Open(path); }), 1116);
+    EXPECT_EQ(ErrorOf([&] { ro.Open(path); }), 1116);
+    EXPECT_FALSE(rw.Opened());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(ErrorOf([&] { ro.Open(path); }), 0);
+}
+
+TEST_F(SafetyTest, AKilledHolderLeavesNoLockBehind)
+{
+    QProcess holder;
+    StartHolder(holder);
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    Storage s;
+    EXPECT_EQ(ErrorOf([&] { s.Open(path); }), 0);
+    EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"});
+}
+
+TEST_F(SafetyTest, TwoInstancesOfOneProcessExcludeEachOther)
+{
+    Storage a, b;
+    a.Open(path);
+    EXPECT_EQ(ErrorOf([&] { b.Open(path); }), 1116);
+    a.Close();
+    EXPECT_EQ(ErrorOf([&] { b.Open(path); }), 0);
+}
+
+TEST_F(SafetyTest, TheLockSurvivesSavesThatReplaceTheFile)
+{
+    Storage a;
+    a.Open(path);
+    PutStream(a, QStringLiteral("more"), "x");
+    a.Save();
+    Storage b;
+    EXPECT_EQ(ErrorOf([&] { b.Open(path); }), 1116);
+    QProcess other;
+    other.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("hold"), path});
+    ASSERT_TRUE(other.waitForFinished(20000));
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("error 1116"));
+    a.Close();
+    EXPECT_EQ(ErrorOf([&] { b.Open(path); }), 0);
+}
+
+TEST_F(SafetyTest, SaveAsMovesTheLockToTheNewFile)
+{
+    Storage a, b;
+    a.Open(path);
+    const QString other = dir.filePath(QStringLiteral("other.anr"));
+    a.SaveAs(other);
+    EXPECT_EQ(ErrorOf([&] { b.Open(other); }), 1116);
+    EXPECT_EQ(ErrorOf([&] { b.Open(path); }), 0) << "the old file is free";
+    EXPECT_EQ(ErrorOf([&] { a.SaveAs(path); }), 1116) << "and now held by b";
+    EXPECT_EQ(ErrorOf([&] { a.Compress(path); }), 1116);
+}
+
+TEST_F(SafetyTest, AProcessKilledWhileSavingLeavesThePreviousFile)
+{
+    QProcess p;
+    p.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("killsave"), path, QStringLiteral("3000000")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"}) << "nothing half-written is left";
+    Storage s;
+    EXPECT_EQ(ErrorOf([&] { s.Open(path); }), 0) << "no stale lock";
+}
+
+// A failing write of the new file, whatever the cause, leaves the old file as it was and
+// the document open with its changes, so that the save can be tried again.
+struct Fault {
+    int err;
+    int number;
+};
+void PrintTo(const Fault& f, std::ostream* os) { *os << "errno " << f.err << " -> " << f.number; }
+int gFaultErrno = 0;
+int FailAfter100k(std::uint64_t written) { return written >= 100000 ? gFaultErrno : 0; }
+
+class WriteFaultTest : public SafetyTest, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(WriteFaultTest, SaveFailsAndTheFileStaysAsItWas)
+{
+    Storage s;
+    s.Open(path);
+    PutStream(s, QStringLiteral("big"), Pattern(300000));
+    gFaultErrno = GetParam().err;
+    cfb::testing::SetWriteHook(&FailAfter100k);
+    EXPECT_EQ(ErrorOf([&] { s.Save(); }), GetParam().number);
+    EXPECT_EQ(ErrorOf([&] { s.SaveAs(dir.filePath(QStringLiteral("as.anr"))); }), GetParam().number);
+    EXPECT_EQ(ErrorOf([&] { s.Compress(dir.filePath(QStringLiteral("copy.anr"))); }), GetParam().number);
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"});
+    EXPECT_TRUE(s.Opened());
+
+    cfb::testing::SetWriteHook(nullptr);
+    s.Save();
+    s.Close();
+    Storage r;
+    r.Open(path);
+    EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(300000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errno, WriteFaultTest,
+                         ::testing::Values(Fault{EIO, 1115}, Fault{ENOSPC, 1112}, Fault{EDQUOT, 1112},
+                                           Fault{ENOMEM, 1103}, Fault{EROFS, 1101}, Fault{EMFILE, 1110},
+                                           Fault{ENXIO, 1115}));
+
+TEST_F(SafetyTest, AFileSizeLimitHitWhileSavingIsMediumFull)
+{
+    // The kernel's own refusal, not an injected one: writes past RLIMIT_FSIZE fail.
+    Storage s;
+    s.Open(path);
+    PutStream(s, QStringLiteral("big"), Pattern(2000000));
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int number = ErrorOf([&] { s.Save(); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(number, 1112);
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"});
+}
+
+TEST_F(SafetyTest, SaveKeepsTheFilesPermissions)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    Storage s;
+    s.Open(path);
+    PutStream(s, QStringLiteral("x"), "1");
+    s.Save();
+    const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(path) & mask, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+TEST_F(SafetyTest, SaveAsIntoAMissingDirectoryFailsAndKeepsTheDocument)
+{
+    Storage s;
+    s.Open(path);
+    EXPECT_EQ(ErrorOf([&] { s.SaveAs(dir.filePath(QStringLiteral("no/such/dir.anr"))); }), 1102);
+    EXPECT_TRUE(s.Opened());
+    s.Save();
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// A second process for the storage tests.
+//   storage_helper hold FILE        opens FILE, prints "held", keeps it until stdin closes
+//   storage_helper killsave FILE N  opens FILE, writes an N-byte stream "big", and saves;
+//                                   the process kills itself after 1 MB of the new file
+#include "storage/cfb/fileio.h"
+#include "storage/storage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int KillAfterOneMegabyte(std::uint64_t written)
+{
+    if (written >= (1u << 20))
+        std::raise(SIGKILL);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    const std::string mode = argv[1];
+    storage::Storage s;
+    try {
+        s.Open(QString::fromLocal8Bit(argv[2]));
+        if (mode == "hold") {
+            std::cout << "held" << std::endl;
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+            s.Close();
+            return 0;
+        }
+        if (mode == "killsave" && argc > 3) {
+            const qsizetype n = std::stoll(argv[3]);
+            QByteArray bytes(n, 'k');
+            s.OpenStream(1, QStringLiteral("big"));
+            s.WriteData(1, QString::fromLatin1(bytes), static_cast<std::int32_t>(n));
+            s.CloseStream(1);
+            cfb::testing::SetWriteHook(&KillAfterOneMegabyte);
+            s.Save();
+            return 3; // not reached
+        }
+    } catch (const storage::StorageFailure& f) {
+        std::cout << "error " << f.number() << std::endl;
+        return 1;
+    }
+    return 2;
+}
