@@ -21,7 +21,12 @@ void Shape::paintEvent(QPaintEvent*)
     if (fillStyle_ == 0)
         p.fillRect(rect(), ToQColor(fill_));
     if (borderStyle_ != 0) {
-        p.setPen(ToQColor(border_));
+        // 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 inside solid.
+        static constexpr Qt::PenStyle styles[] = {Qt::NoPen, Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                  Qt::DashDotLine, Qt::DashDotDotLine, Qt::SolidLine};
+        QPen pen(ToQColor(border_));
+        pen.setStyle(borderStyle_ > 0 && borderStyle_ < 7 ? styles[borderStyle_] : Qt::SolidLine);
+        p.setPen(pen);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -20,7 +20,7 @@ public:
     void setFillStyle(int style);
     Colour BorderColor() const { return border_; }
     void setBorderColor(Colour c);
-    // 0: no border line; 1: solid.
+    // 0: no border line; 1: solid; 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 inside solid.
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int style);
 

@@ -1,0 +1,537 @@
+#include "helpbutton.h"
+#include "helpbutton_p.h"
+
+#include "captionfont.h"
+#include "resources.h"
+
+#include "controls/window/funktionen.h"
+#include "platform/colour.h"
+#include "platform/control.h"
+#include "platform/events.h"
+#include "platform/geometry.h"
+#include "platform/keys.h"
+#include "platform/label.h"
+#include "platform/mousepointer.h"
+#include "platform/numeric.h"
+#include "platform/screen.h"
+#include "platform/shape.h"
+#include "shared/textroutines.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+constexpr quint32 kDefaultBackColor = 0x00C0FFFF;
+constexpr quint32 kDefaultButtonColor = 0x00C0FFFF;
+constexpr quint32 kDefaultBorderColor = 0x00C0C0C0;
+constexpr quint32 kDefaultHightLight1 = 0x00FFFFFF;
+constexpr quint32 kDefaultHightLight2 = 0x00808080;
+constexpr quint32 kDefaultFontGray = 0x00808080;
+constexpr int kHeightPx = 22;
+constexpr int kFlashMs = 100;
+
+int Tpx() { return platform::Screen::TwipsPerPixelX(); }
+int Tpy() { return platform::Screen::TwipsPerPixelY(); }
+float Tx(double px) { return static_cast<float>(px * Tpx()); }
+float Ty(double px) { return static_cast<float>(px * Tpy()); }
+
+QVariant Long(quint32 v) { return QVariant::fromValue<int>(static_cast<int>(v)); }
+quint32 ToColour(const QVariant& v) { return static_cast<quint32>(v.toLongLong()); }
+
+
+} // namespace
+
+HelpButtonPrivate::HelpButtonPrivate(HelpButton* owner) : q(owner) {}
+
+int HelpButtonPrivate::Frame(bool zwang) const
+{
+    if (hover || zwang)
+        return pressed ? 1 : 0;
+    return enable ? 2 : 3;
+}
+
+void HelpButtonPrivate::BuildSkin()
+{
+    platform::Picture picture = hbctl::LoadResBitmap(100);
+    // Each key colour in turn; a new colour equal to a later key is replaced again.
+    const std::pair<platform::Colour, platform::Colour> keys[] = {
+        {platform::Rgb(255, 0, 0), surface.BackColor()},     {platform::Rgb(0, 255, 0), buttonColor},
+        {platform::Rgb(255, 0, 255), borderColor},           {platform::Rgb(255, 255, 0), hightLightColor1},
+        {platform::Rgb(128, 0, 128), hightLightColor2},
+    };
+    for (const auto& [from, to] : keys)
+        picture = BMPTrans1->CreateTransparentBitmap(picture, from, to);
+    skin = picture;
+}
+
+void HelpButtonPrivate::Repaint(bool zwang)
+{
+    if (!ready || repainting)
+        return;
+    repainting = true;
+    const QImage& sk = skin.Image();
+    if (!sk.isNull() && sk.width() >= 101) {
+        const int f = Frame(zwang);
+        const int w = q->width();
+        const int h = sk.height();
+        if (surface.WidthPx() != w || surface.HeightPx() < h)
+            surface.ResizePx(w, std::max(q->height(), h));
+        // Left cap with the ball, right cap, and the one body column stretched between.
+        surface.CopyFromPx(sk, 25 * f, 0, 17, h, 0, 0);
+        surface.CopyFromPx(sk, 25 * f + 15, 0, 10, h, w - 10, 0);
+        const int bodyEnd = std::min(17 + (w - 26), surface.WidthPx());
+        for (int y = 0; y < h && bodyEnd > 17; ++y) {
+            const QRgb pixel = sk.pixel(25 * f + 16, y);
+            auto* row = reinterpret_cast<QRgb*>(surface.Image().scanLine(y));
+            std::fill(row + 17, row + bodyEnd, pixel);
+        }
+
+        if (q->height() != kHeightPx)
+            q->resize(q->width(), kHeightPx);
+
+        // The caption box.
+        const double width = platform::WidthOf(q);
+        const double height = platform::HeightOf(q);
+        const double labelWidth = platform::WidthOf(Label1);
+        const double labelHeight = platform::HeightOf(Label1);
+        double left = platform::LeftOf(Label1);
+        switch (aligment) {
+        case VelmoraHintbox::alToLeft: left = 19.0 * Tpx(); break;
+        case VelmoraHintbox::alToMiddle: left = (width - labelWidth) / 2; break;
+        case VelmoraHintbox::alToRight: left = width - labelWidth - 200; break;
+        default: break;
+        }
+        double top = (height - labelHeight) / 2;
+        if (pressed)
+            left += 10, top += 10;
+        platform::MoveTo(Label1, left, top);
+
+        PlaceFocus();
+        DrawCaption();
+        q->update();
+    }
+    repainting = false;
+    platform::DoEvents();
+}
+
+void HelpButtonPrivate::PlaceFocus()
+{
+    Label1->setAutoSize(true);
+    Shape1->setVisible(focused);
+    platform::MoveTo(Shape1, platform::LeftOf(Label1) - 50, platform::TopOf(Label1), platform::WidthOf(Label1) + 85,
+                     platform::HeightOf(Label1));
+}
+
+void HelpButtonPrivate::DrawCaption()
+{
+    const QString caption = Label1->Caption();
+    const qsizetype marker = caption.indexOf(QLatin1Char('|'));
+    const QString text = shared::ReplaceText(caption, QStringLiteral("|"), QString(), QStringLiteral("alles"));
+    SetAccessKey(marker >= 0 && marker < text.size() ? text.at(marker) : QChar());
+
+    surface.setFont(Label1->font());
+    const QFont font = hbctl::CaptionFont(Label1->font());
+    QFont underlined = font;
+    underlined.setUnderline(true);
+    const QFontMetrics fm(font);
+    const int left = Label1->x();
+    const int top = Label1->y();
+
+    if (surface.Image().isNull())
+        return;
+    QPainter p(&surface.Image());
+    p.setPen(platform::ToQColor(enable ? fontColor : fontGrayColor));
+    // One character at a time, each placed after the width of the text before it, so the
+    // access key can be underlined on its own.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool key = i == marker;
+        p.setFont(key ? underlined : font);
+        const int x = left + fm.horizontalAdvance(text.left(i));
+        p.drawText(x, top + fm.ascent(), QString(text.at(i)));
+    }
+}
+
+void HelpButtonPrivate::SetAccessKey(QChar key)
+{
+    key = key.toUpper();
+    if (key == accessKey)
+        return;
+    if (accessKeyShortcut)
+        q->releaseShortcut(accessKeyShortcut);
+    accessKeyShortcut = 0;
+    accessKey = key;
+    if (!key.isNull() && !key.isSpace())
+        accessKeyShortcut = q->grabShortcut(QKeySequence(static_cast<int>(Qt::ALT) | key.unicode()));
+}
+
+void HelpButtonPrivate::ReleaseCapture()
+{
+    if (QWidget::mouseGrabber() == q)
+        q->releaseMouse();
+}
+
+void HelpButtonPrivate::Flash()
+{
+    QPointer<HelpButton> self(q);
+    hover = pressed = true;
+    Repaint(false);
+    if (!self)
+        return;
+    // The pressed look stays for a moment; nothing else may run meanwhile.
+    if (q->isVisible())
+        q->repaint();
+    QThread::msleep(kFlashMs);
+    hover = pressed = false;
+    Repaint(false);
+    if (!self)
+        return;
+    ReleaseCapture();
+    hover = false;
+    emit q->Click();
+}
+
+void HelpButtonPrivate::ChangedAndRefresh(const char* name)
+{
+    Changed(name);
+    if (!autoRefresh)
+        return;
+    try {
+        BuildSkin();
+    } catch (...) {
+        return; // the skin stays as it was
+    }
+    Repaint(false);
+}
+
+HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpButtonPrivate>(this))
+{
+    d->surface.setScaleMode(platform::Surface::ScaleMode::Pixels);
+    d->surface.setBackColor(kDefaultBackColor);
+    d->Label1 = new platform::Label(this);
+    d->Label1->setObjectName(QStringLiteral("Label1"));
+    d->Label1->setAutoSize(true);
+    d->Label1->setCaption(QStringLiteral("HelpButton"));
+    d->Label1->hide();
+    d->Shape1 = new platform::Shape(this);
+    d->Shape1->setObjectName(QStringLiteral("Shape1"));
+    d->Shape1->setBorderStyle(3);
+    d->Shape1->setBorderColor(0x80000008);
+    d->Shape1->hide();
+    d->BMPTrans1 = new hbctl::BMPTrans(this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+HelpButton::~HelpButton()
+{
+    d->ReleaseCapture();
+}
+
+QString HelpButton::Caption() const { return d->Label1->Caption(); }
+
+void HelpButton::setCaption(const QString& value)
+{
+    if (shared::CountOf(value, QStringLiteral("|")) > 1)
+        return;
+    d->Label1->setCaption(value);
+    d->ChangedAndRefresh("Caption");
+}
+
+int HelpButton::Aligment() const { return d->aligment; }
+
+void HelpButton::setAligment(int value)
+{
+    d->aligment = value;
+    d->ChangedAndRefresh("Aligment");
+}
+
+quint32 HelpButton::BackColor() const { return d->surface.BackColor(); }
+
+void HelpButton::setBackColor(quint32 value)
+{
+    d->surface.setBackColor(value);
+    d->ChangedAndRefresh("BackColor");
+}
+
+void HelpButton::Refresh(bool Zwang) { d->Repaint(Zwang); }
+
+quint32 HelpButton::ButtonColor() const { return d->buttonColor; }
+void HelpButton::setButtonColor(quint32 value)
+{
+    d->buttonColor = value;
+    d->ChangedAndRefresh("ButtonColor");
+}
+
+quint32 HelpButton::BorderColor() const { return d->borderColor; }
+void HelpButton::setBorderColor(quint32 value)
+{
+    d->borderColor = value;
+    d->ChangedAndRefresh("BorderColor");
+}
+
+quint32 HelpButton::HightLightColor1() const { return d->hightLightColor1; }
+void HelpButton::setHightLightColor1(quint32 value)
+{
+    d->hightLightColor1 = value;
+    d->ChangedAndRefresh("HightLightColor1");
+}
+
+quint32 HelpButton::HightLightColor2() const { return d->hightLightColor2; }
+void HelpButton::setHightLightColor2(quint32 value)
+{
+    d->hightLightColor2 = value;
+    d->ChangedAndRefresh("HightLightColor2");
+}
+
+int HelpButton::MousePointer() const { return d->mousePointer; }
+void HelpButton::setMousePointer(int value)
+{
+    d->mousePointer = platform::ToInt16(value);
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    d->Changed("MousePointer");
+}
+
+QImage HelpButton::MouseIcon() const { return d->mouseIcon; }
+void HelpButton::setMouseIcon(const QImage& value)
+{
+    d->mouseIcon = value;
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    d->Changed("MouseIcon");
+}
+
+QFont HelpButton::Font() const { return d->Label1->font(); }
+void HelpButton::setFont(const QFont& value)
+{
+    d->Label1->setFont(value);
+    d->ChangedAndRefresh("Font");
+}
+
+quint32 HelpButton::FontColor() const { return d->fontColor; }
+void HelpButton::setFontColor(quint32 value)
+{
+    d->fontColor = value;
+    d->ChangedAndRefresh("FontColor");
+}
+
+quint32 HelpButton::FontGrayColor() const { return d->fontGrayColor; }
+void HelpButton::setFontGrayColor(quint32 value)
+{
+    d->fontGrayColor = value;
+    d->ChangedAndRefresh("FontGrayColor");
+}
+
+bool HelpButton::Enable() const { return d->enable; }
+void HelpButton::setEnable(bool value)
+{
+    d->enable = value;
+    d->Changed("Enable");
+    setEnabled(value);
+    if (d->autoRefresh) {
+        try {
+            d->BuildSkin();
+        } catch (...) {
+            return;
+        }
+        d->Repaint(false);
+    }
+}
+
+bool HelpButton::AutoRefresh() const { return d->autoRefresh; }
+void HelpButton::setAutoRefresh(bool value)
+{
+    d->autoRefresh = value;
+    d->Changed("AutoRefresh");
+}
+
+quint32 HelpButton::FocusColor() const { return d->Shape1->BorderColor(); }
+void HelpButton::setFocusColor(quint32 value)
+{
+    d->Shape1->setBorderColor(value);
+    d->Changed("FocusColor");
+}
+
+void HelpButton::GotoLink(const QString& Link) { hbctl::OpenLink(this, Link); }
+
+void HelpButton::ReadProperties(const platform::PropertyBag& bag)
+{
+    d->surface.setBackColor(ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor))));
+    d->buttonColor = ToColour(bag.ReadProperty(QStringLiteral("ButtonColor"), Long(kDefaultButtonColor)));
+    d->borderColor = ToColour(bag.ReadProperty(QStringLiteral("BorderColor"), Long(kDefaultBorderColor)));
+    d->hightLightColor1 = ToColour(bag.ReadProperty(QStringLiteral("HightLightColor1"), Long(kDefaultHightLight1)));
+    d->hightLightColor2 = ToColour(bag.ReadProperty(QStringLiteral("HightLightColor2"), Long(kDefaultHightLight2)));
+    d->Label1->setCaption(bag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("HelpButton")).toString());
+    d->aligment = platform::ToInt32(bag.ReadProperty(QStringLiteral("Aligment"), 0).toDouble());
+    d->mousePointer = platform::ToInt16(bag.ReadProperty(QStringLiteral("MousePointer"), 0).toDouble());
+    d->mouseIcon = bag.ReadProperty(QStringLiteral("MouseIcon")).value<QImage>();
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    const QFont ambient = parentWidget() ? parentWidget()->font() : QWidget::font();
+    d->Label1->setFont(bag.ReadProperty(QStringLiteral("Font"), ambient).value<QFont>());
+    d->fontColor = ToColour(bag.ReadProperty(QStringLiteral("FontColor"), 0));
+    d->fontGrayColor = ToColour(bag.ReadProperty(QStringLiteral("FontGrayColor"), Long(kDefaultFontGray)));
+    d->enable = bag.ReadProperty(QStringLiteral("Enable"), true).toBool();
+    setEnabled(d->enable);
+    d->autoRefresh = bag.ReadProperty(QStringLiteral("AutoRefresh"), false).toBool();
+    d->Shape1->setBorderColor(ToColour(bag.ReadProperty(QStringLiteral("FocusColor"), 0)));
+}
+
+void HelpButton::WriteProperties(platform::PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("BackColor"), Long(BackColor()), Long(kDefaultBackColor));
+    bag.WriteProperty(QStringLiteral("ButtonColor"), Long(d->buttonColor), Long(kDefaultButtonColor));
+    bag.WriteProperty(QStringLiteral("BorderColor"), Long(d->borderColor), Long(kDefaultBorderColor));
+    bag.WriteProperty(QStringLiteral("HightLightColor1"), Long(d->hightLightColor1), Long(kDefaultHightLight1));
+    bag.WriteProperty(QStringLiteral("HightLightColor2"), Long(d->hightLightColor2), Long(kDefaultHightLight2));
+    bag.WriteProperty(QStringLiteral("Caption"), Caption(), QStringLiteral("HelpButton"));
+    bag.WriteProperty(QStringLiteral("Aligment"), d->aligment, 0);
+    bag.WriteProperty(QStringLiteral("MousePointer"), QVariant::fromValue<short>(static_cast<short>(d->mousePointer)),
+                      QVariant::fromValue<short>(0));
+    bag.WriteProperty(QStringLiteral("MouseIcon"), d->mouseIcon.isNull() ? QVariant() : QVariant(d->mouseIcon));
+    bag.WriteProperty(QStringLiteral("Font"), Font());
+    bag.WriteProperty(QStringLiteral("FontColor"), Long(d->fontColor), 0);
+    bag.WriteProperty(QStringLiteral("FontGrayColor"), Long(d->fontGrayColor), Long(kDefaultFontGray));
+    bag.WriteProperty(QStringLiteral("Enable"), d->enable, true);
+    bag.WriteProperty(QStringLiteral("AutoRefresh"), d->autoRefresh, false);
+    bag.WriteProperty(QStringLiteral("FocusColor"), Long(FocusColor()), 0);
+}
+
+bool HelpButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (d->accessKeyShortcut && shortcut->shortcutId() == d->accessKeyShortcut) {
+            d->Flash();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void HelpButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), platform::ToQColor(d->surface.BackColor()));
+    p.drawImage(0, 0, d->surface.Image());
+}
+
+void HelpButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    d->surface.ResizePx(width(), height());
+    d->Repaint(false);
+}
+
+void HelpButton::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    d->ready = true;
+    try {
+        d->BuildSkin();
+    } catch (...) {
+        return;
+    }
+    d->Repaint(false);
+}
+
+void HelpButton::keyPressEvent(QKeyEvent* event)
+{
+    QPointer<HelpButton> self(this);
+    const int code = platform::KeyCodeOf(event);
+    const int shift = platform::ShiftCode(event->modifiers());
+    if (code == platform::keycode::Return)
+        d->Flash();
+    if (!self)
+        return;
+    emit KeyDown(code, shift);
+    if (!self)
+        return;
+    if (const int ascii = platform::KeyAsciiOf(event))
+        emit KeyPress(ascii);
+}
+
+void HelpButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (d->pressed) {
+        d->pressed = false;
+        d->Repaint(false);
+    }
+    emit KeyUp(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
+}
+
+void HelpButton::mousePressEvent(QMouseEvent* event)
+{
+    d->pressedInside = true;
+    const QPointF p = event->position();
+    emit MouseDown(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
+                   Ty(std::floor(p.y())));
+}
+
+void HelpButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPointer<HelpButton> self(this);
+    const QPointF p = event->position();
+    const bool click = d->pressedInside && rect().contains(p.toPoint()) && event->button() == Qt::LeftButton;
+    d->pressedInside = false;
+    d->pressed = false;
+    d->Repaint(false);
+    if (!self)
+        return;
+    emit MouseUp(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
+                 Ty(std::floor(p.y())));
+    // A click while the other button is held is dropped.
+    if (self && click && hbctl::SecondaryButtonUp())
+        d->Flash();
+}
+
+void HelpButton::mouseMoveEvent(QMouseEvent* event)
+{
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    // Holding the mouse tells when the pointer leaves, even across other windows.
+    if (QWidget::mouseGrabber() != this && isVisible())
+        grabMouse();
+    const QPointF p = event->position();
+    if (p.x() > width() || p.x() < 0 || p.y() < 0 || p.y() > height()) {
+        d->ReleaseCapture();
+        d->hover = d->pressed = false;
+        d->Repaint(false);
+        emit MouseOut();
+        return;
+    }
+    if (!d->hover) {
+        d->hover = true;
+        d->Repaint(false);
+    }
+    emit MouseMove(platform::ButtonCode(event->buttons()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
+                   Ty(std::floor(p.y())));
+}
+
+void HelpButton::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    // Where the window system refused the capture, leaving is reported this way.
+    if (d->hover && QWidget::mouseGrabber() != this) {
+        d->hover = d->pressed = false;
+        d->Repaint(false);
+        emit MouseOut();
+    }
+}
+
+void HelpButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    d->focused = true;
+    d->PlaceFocus();
+}
+
+void HelpButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    d->focused = false;
+    d->PlaceFocus();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The bubble button's state, for the library's own tests and tools.
+
+#include "helpbutton.h"
+
+#include "bmptrans.h"
+
+#include "platform/picture.h"
+#include "platform/surface.h"
+
+namespace platform {
+class Label;
+class Shape;
+} // namespace platform
+
+class HelpButtonPrivate {
+public:
+    explicit HelpButtonPrivate(HelpButton* owner);
+    static HelpButtonPrivate* Of(HelpButton* button) { return button->d.get(); }
+
+    // The state frame: 0 highlighted, 1 pressed, 2 normal, 3 disabled.
+    int Frame(bool zwang) const;
+    void BuildSkin();
+    void Repaint(bool zwang);
+    void PlaceFocus();
+    void DrawCaption();
+    // The pressed flash, then Click.
+    void Flash();
+    void ReleaseCapture();
+    void SetAccessKey(QChar key);
+    void Changed(const char* name) { emit q->PropertyChanged(QString::fromLatin1(name)); }
+    void ChangedAndRefresh(const char* name);
+
+    HelpButton* q;
+    platform::Surface surface;
+    platform::Label* Label1 = nullptr;
+    platform::Shape* Shape1 = nullptr;
+    hbctl::BMPTrans* BMPTrans1 = nullptr;
+    platform::Picture skin;
+
+    quint32 buttonColor = 0x00C0FFFF;
+    quint32 borderColor = 0x00C0C0C0;
+    quint32 hightLightColor1 = 0x00FFFFFF;
+    quint32 hightLightColor2 = 0x00808080;
+    quint32 fontColor = 0;
+    quint32 fontGrayColor = 0x00808080;
+    int aligment = 0;
+    bool enable = true;
+    bool autoRefresh = false;
+    int mousePointer = 0;
+    QImage mouseIcon;
+
+    bool hover = false;
+    bool pressed = false;
+    bool focused = false;
+    bool ready = false;
+
+    QChar accessKey;
+    int accessKeyShortcut = 0;
+    bool repainting = false;
+    bool pressedInside = false;
+};

@@ -1,0 +1,423 @@
+#include "helplabel.h"
+#include "helplabel_p.h"
+
+#include "captionfont.h"
+#include "resources.h"
+
+#include "controls/window/funktionen.h"
+#include "platform/colour.h"
+#include "platform/control.h"
+#include "platform/events.h"
+#include "platform/geometry.h"
+#include "platform/keys.h"
+#include "platform/label.h"
+#include "platform/mousepointer.h"
+#include "platform/numeric.h"
+#include "platform/screen.h"
+#include "platform/shape.h"
+#include "shared/textroutines.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+constexpr quint32 kDesignBackColor = 0x00C0FFFF;
+constexpr quint32 kDefaultBackColor = 0x8000000F;
+constexpr int kFlashMs = 100;
+constexpr int kCaptionLeftTw = 350;
+constexpr int kCaptionTopTw = 10;
+
+int Tpx() { return platform::Screen::TwipsPerPixelX(); }
+int Tpy() { return platform::Screen::TwipsPerPixelY(); }
+float Tx(double px) { return static_cast<float>(px * Tpx()); }
+float Ty(double px) { return static_cast<float>(px * Tpy()); }
+
+QVariant Long(quint32 v) { return QVariant::fromValue<int>(static_cast<int>(v)); }
+quint32 ToColour(const QVariant& v) { return static_cast<quint32>(v.toLongLong()); }
+
+
+// Control characters (the line feed of a CR LF pair) take no room and draw nothing.
+QString Visible(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (c.unicode() >= 32)
+            out += c;
+    return out;
+}
+
+} // namespace
+
+HelpLabelPrivate::HelpLabelPrivate(HelpLabel* owner) : q(owner) {}
+
+void HelpLabelPrivate::LoadIcons()
+{
+    platform::Picture loaded[3];
+    for (int i = 0; i < 3; ++i)
+        loaded[i] = hbctl::LoadResIcon(1101 + 3 * style + i);
+    QImage area(32, 32, QImage::Format_ARGB32);
+    area.fill(Qt::transparent);
+    for (int i = 0; i < 3; ++i) {
+        icons[i] = loaded[i];
+        const QImage img = icons[i].Image().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < std::min(32, img.height()); ++y)
+            for (int x = 0; x < std::min(32, img.width()); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0)
+                    area.setPixel(x, y, 0xFF000000u);
+    }
+    iconArea = area;
+}
+
+void HelpLabelPrivate::Repaint(bool cleaning)
+{
+    if (cleaning)
+        surface.Cls();
+    const QImage& icon = icons[IconIndex()].Image();
+    if (!icon.isNull()) {
+        // A partly transparent edge must not pile up over the icon painted before, so
+        // the pixels the icons can cover get the back colour first.
+        const QRgb back = platform::ToPixel(surface.BackColor());
+        QImage& img = surface.Image();
+        for (int y = 0; y < std::min(iconArea.height(), img.height()); ++y)
+            for (int x = 0; x < std::min(iconArea.width(), img.width()); ++x)
+                if (qAlpha(iconArea.pixel(x, y)))
+                    img.setPixel(x, y, back);
+        surface.PaintPicture(icon, 0, 0);
+    }
+    platform::MoveTo(Label1, kCaptionLeftTw, kCaptionTopTw);
+    if (cleaning)
+        DrawCaption();
+    q->update();
+    platform::DoEvents();
+}
+
+void HelpLabelPrivate::DrawCaption()
+{
+    const double margin = static_cast<double>(platform::RoundHalfEven(17.0 * Tpx()));
+    surface.setForeColor(Label1->ForeColor());
+    surface.setFont(Label1->font());
+    const QFont font = hbctl::CaptionFont(Label1->font());
+    const QFontMetrics fm(font);
+    if (surface.Image().isNull())
+        return;
+    QPainter p(&surface.Image());
+    p.setFont(font);
+    p.setPen(platform::ToQColor(Label1->ForeColor()));
+
+    const QString caption = Label1->Caption();
+    const QString cr(QChar(13));
+    const int lines = shared::CountOf(caption, cr) + 1;
+    const double left = platform::LeftOf(Label1);
+    double y = platform::TopOf(Label1);
+    double xmax = left;
+    for (int i = 1; i <= lines; ++i) {
+        const QString line = shared::FieldOf(caption, cr, i);
+        double x = left;
+        for (qsizetype c = 0; c < line.size(); ++c) {
+            if (line.at(c).unicode() >= 32)
+                p.drawText(static_cast<int>(platform::RoundHalfEven(x / Tpx())),
+                           static_cast<int>(platform::RoundHalfEven(y / Tpy())) + fm.ascent(), QString(line.at(c)));
+            x = left + fm.horizontalAdvance(Visible(line.left(c + 1))) * static_cast<double>(Tpx());
+            xmax = std::max(xmax, x);
+        }
+        y += fm.height() * static_cast<double>(Tpy());
+    }
+    // The caption's box and the focus rectangle take the size of the text block.
+    platform::MoveTo(Shape1, platform::LeftOf(Shape1), platform::TopOf(Shape1), xmax - margin, y);
+    platform::MoveTo(Label1, platform::LeftOf(Label1), platform::TopOf(Label1), xmax - margin, y);
+}
+
+void HelpLabelPrivate::PlaceFocus()
+{
+    Shape1->setVisible(focused);
+    platform::MoveTo(Shape1, platform::LeftOf(Label1) - 30, platform::TopOf(Label1), platform::WidthOf(Shape1),
+                     platform::HeightOf(Label1));
+}
+
+void HelpLabelPrivate::ReleaseCapture()
+{
+    if (QWidget::mouseGrabber() == q)
+        q->releaseMouse();
+}
+
+void HelpLabelPrivate::Flash()
+{
+    QPointer<HelpLabel> self(q);
+    hover = pressed = true;
+    Repaint(false);
+    if (!self)
+        return;
+    if (q->isVisible())
+        q->repaint();
+    QThread::msleep(kFlashMs);
+    hover = pressed = false;
+    Repaint(false);
+    if (!self)
+        return;
+    ReleaseCapture();
+    hover = false;
+    emit q->Click();
+}
+
+HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpLabelPrivate>(this))
+{
+    d->surface.setScaleMode(platform::Surface::ScaleMode::Pixels);
+    d->surface.setBackColor(kDesignBackColor);
+    d->Label1 = new platform::Label(this);
+    d->Label1->setObjectName(QStringLiteral("Label1"));
+    d->Label1->setCaption(QStringLiteral("HelpLabel"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(8.25);
+    d->Label1->setFont(arial);
+    d->Label1->setForeColor(0);
+    d->Label1->hide();
+    d->Shape1 = new platform::Shape(this);
+    d->Shape1->setObjectName(QStringLiteral("Shape1"));
+    d->Shape1->setBorderStyle(3);
+    d->Shape1->setBorderColor(0x80000008);
+    d->Shape1->hide();
+    d->LoadIcons();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+HelpLabel::~HelpLabel()
+{
+    d->ReleaseCapture();
+}
+
+void HelpLabel::Refresh(bool Zwang, bool Cleaning)
+{
+    Q_UNUSED(Zwang);
+    d->Repaint(Cleaning);
+}
+
+int HelpLabel::Style() const { return d->style; }
+
+void HelpLabel::setStyle(int value)
+{
+    d->style = value;
+    d->Changed("Style");
+    d->LoadIcons();
+    d->Repaint(true);
+}
+
+quint32 HelpLabel::BackColor() const { return d->surface.BackColor(); }
+
+void HelpLabel::setBackColor(quint32 value)
+{
+    d->surface.setBackColor(value);
+    d->Changed("BackColor");
+    d->Repaint(true);
+}
+
+QImage HelpLabel::MouseIcon() const { return d->mouseIcon; }
+
+void HelpLabel::setMouseIcon(const QImage& value)
+{
+    d->mouseIcon = value;
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    d->Changed("MouseIcon");
+}
+
+int HelpLabel::MousePointer() const { return d->mousePointer; }
+
+void HelpLabel::setMousePointer(int value)
+{
+    d->mousePointer = platform::ToInt16(value);
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    d->Changed("MousePointer");
+}
+
+QString HelpLabel::Caption() const { return d->Label1->Caption(); }
+
+void HelpLabel::setCaption(const QString& value)
+{
+    d->Label1->setCaption(value);
+    d->Changed("Caption");
+    d->Repaint(true);
+}
+
+QFont HelpLabel::Font() const { return d->Label1->font(); }
+
+void HelpLabel::setFont(const QFont& value)
+{
+    d->Label1->setFont(value);
+    d->Changed("Font");
+    d->Repaint(true);
+}
+
+quint32 HelpLabel::FontColor() const { return d->Label1->ForeColor(); }
+
+void HelpLabel::setFontColor(quint32 value)
+{
+    d->Label1->setForeColor(value);
+    d->Changed("FontColor");
+    d->Repaint(true);
+}
+
+quint32 HelpLabel::FocusColor() const { return d->Shape1->BorderColor(); }
+
+void HelpLabel::setFocusColor(quint32 value)
+{
+    d->Shape1->setBorderColor(value);
+    d->Changed("FocusColor");
+}
+
+void HelpLabel::GotoLink(const QString& Link) { hbctl::OpenLink(this, Link); }
+
+void HelpLabel::ReadProperties(const platform::PropertyBag& bag)
+{
+    d->style = platform::ToInt32(bag.ReadProperty(QStringLiteral("Style"), 0).toDouble());
+    d->surface.setBackColor(ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor))));
+    setMouseIcon(bag.ReadProperty(QStringLiteral("MouseIcon")).value<QImage>());
+    d->mousePointer = platform::ToInt16(bag.ReadProperty(QStringLiteral("MousePointer"), 0).toDouble());
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    d->Label1->setCaption(bag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("HelpLabel")).toString());
+    d->Label1->setForeColor(ToColour(bag.ReadProperty(QStringLiteral("FontColor"), 0)));
+    d->LoadIcons();
+    const QFont ambient = parentWidget() ? parentWidget()->font() : QWidget::font();
+    setFont(bag.ReadProperty(QStringLiteral("Font"), ambient).value<QFont>());
+    d->Shape1->setBorderColor(ToColour(bag.ReadProperty(QStringLiteral("FocusColor"), 0)));
+}
+
+void HelpLabel::WriteProperties(platform::PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("Style"), d->style, 0);
+    bag.WriteProperty(QStringLiteral("BackColor"), Long(BackColor()), Long(kDefaultBackColor));
+    bag.WriteProperty(QStringLiteral("MouseIcon"), d->mouseIcon.isNull() ? QVariant() : QVariant(d->mouseIcon));
+    bag.WriteProperty(QStringLiteral("MousePointer"), QVariant::fromValue<short>(static_cast<short>(d->mousePointer)),
+                      QVariant::fromValue<short>(0));
+    bag.WriteProperty(QStringLiteral("Caption"), Caption(), QStringLiteral("HelpLabel"));
+    bag.WriteProperty(QStringLiteral("Font"), Font());
+    bag.WriteProperty(QStringLiteral("FontColor"), Long(FontColor()), 0);
+    bag.WriteProperty(QStringLiteral("FocusColor"), Long(FocusColor()), 0);
+}
+
+void HelpLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), platform::ToQColor(d->surface.BackColor()));
+    p.drawImage(0, 0, d->surface.Image());
+}
+
+void HelpLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    d->surface.ResizePx(width(), height());
+    if (isVisible())
+        d->Repaint(true);
+}
+
+void HelpLabel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first painting, which the size given before showing could not do.
+    d->Repaint(true);
+}
+
+void HelpLabel::keyPressEvent(QKeyEvent* event)
+{
+    QPointer<HelpLabel> self(this);
+    const int code = platform::KeyCodeOf(event);
+    const int shift = platform::ShiftCode(event->modifiers());
+    if (code == platform::keycode::Return)
+        d->Flash();
+    if (!self)
+        return;
+    emit KeyDown(code, shift);
+    if (!self)
+        return;
+    if (const int ascii = platform::KeyAsciiOf(event))
+        emit KeyPress(ascii);
+}
+
+void HelpLabel::keyReleaseEvent(QKeyEvent* event)
+{
+    if (d->pressed) {
+        d->pressed = false;
+        d->Repaint(false);
+    }
+    emit KeyUp(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
+}
+
+void HelpLabel::mousePressEvent(QMouseEvent* event)
+{
+    d->pressedInside = true;
+    const QPointF p = event->position();
+    emit MouseDown(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
+                   Ty(std::floor(p.y())));
+}
+
+void HelpLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPointer<HelpLabel> self(this);
+    const QPointF p = event->position();
+    const bool click = d->pressedInside && rect().contains(p.toPoint()) && event->button() == Qt::LeftButton;
+    d->pressedInside = false;
+    d->pressed = false;
+    d->Repaint(false);
+    if (!self)
+        return;
+    emit MouseUp(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
+                 Ty(std::floor(p.y())));
+    if (self && click && hbctl::SecondaryButtonUp())
+        d->Flash();
+}
+
+void HelpLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
+    if (QWidget::mouseGrabber() != this && isVisible())
+        grabMouse();
+    const QPointF p = event->position();
+    if (p.x() > width() || p.x() < 0 || p.y() < 0 || p.y() > height()) {
+        d->ReleaseCapture();
+        d->hover = d->pressed = false;
+        d->Repaint(false);
+        emit MouseOut();
+        return;
+    }
+    QPointer<HelpLabel> self(this);
+    if (!d->hover) {
+        d->hover = true;
+        d->Repaint(false);
+        emit MouseOver();
+        if (!self)
+            return;
+    }
+    emit MouseMove(platform::ButtonCode(event->buttons()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
+                   Ty(std::floor(p.y())));
+}
+
+void HelpLabel::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (d->hover && QWidget::mouseGrabber() != this) {
+        d->hover = d->pressed = false;
+        d->Repaint(false);
+        emit MouseOut();
+    }
+}
+
+void HelpLabel::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    d->focused = true;
+    d->PlaceFocus();
+}
+
+void HelpLabel::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    d->focused = false;
+    d->PlaceFocus();
+}

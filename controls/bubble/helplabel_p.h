@@ -1,0 +1,45 @@
+#pragma once
+
+// The link label's state, for the library's own tests and tools.
+
+#include "helplabel.h"
+
+#include "platform/picture.h"
+#include "platform/surface.h"
+
+namespace platform {
+class Label;
+class Shape;
+} // namespace platform
+
+class HelpLabelPrivate {
+public:
+    explicit HelpLabelPrivate(HelpLabel* owner);
+    static HelpLabelPrivate* Of(HelpLabel* label) { return label->d.get(); }
+
+    // Loads the style's bright, dark and medium icons; throws when one is missing.
+    void LoadIcons();
+    void Repaint(bool cleaning);
+    void DrawCaption();
+    void PlaceFocus();
+    void Flash();
+    void ReleaseCapture();
+    void Changed(const char* name) { emit q->PropertyChanged(QString::fromLatin1(name)); }
+    // The icon for the state: 0 bright (pressed), 1 dark (normal), 2 medium (highlighted).
+    int IconIndex() const { return !hover ? 1 : pressed ? 0 : 2; }
+
+    HelpLabel* q;
+    platform::Surface surface;
+    platform::Label* Label1 = nullptr;
+    platform::Shape* Shape1 = nullptr;
+    int style = 0;
+    platform::Picture icons[3];
+    QImage iconArea; // pixels any of the three icons may cover
+    int mousePointer = 0;
+    QImage mouseIcon;
+
+    bool hover = false;
+    bool pressed = false;
+    bool focused = false;
+    bool pressedInside = false;
+};
