@@ -2,11 +2,13 @@
 
 #include "bitmapsdefs.h"
 #include "frmassi.h"
+#include "frmstorage.h"
 
 #include "platform/numeric.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "shared/textroutines.h"
+#include "storage/streamreaders.h"
 
 #include <QHash>
 
@@ -48,7 +50,38 @@ int FrameSize(AnimationSource& source, const QString& stream, int tpp)
     return static_cast<int>(platform::RoundHalfEven(value));
 }
 
+// The open resource file of the process.
+class StorageSource : public AnimationSource {
+public:
+    explicit StorageSource(storage::Storage& storage) : storage_(storage) {}
+    QString ReadText(const QString& folder, const QString& stream) override
+    {
+        return storage::ReadStreamText(storage_, folder, stream);
+    }
+    QString ReadData(const QString& folder, const QString& stream) override
+    {
+        return storage::ReadStreamData(storage_, folder, stream);
+    }
+    bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) override
+    {
+        return storage::ReadStreamPicture(storage_, folder, stream, picture);
+    }
+
+private:
+    storage::Storage& storage_;
+};
+
 } // namespace
+
+bool LoadAnimation(const QString& name)
+{
+    // Asking never loads the storage form: without it no file is open.
+    frmStorage* holder = frmStorage::Existing();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    return LoadAnimation(name, source);
+}
 
 bool LoadAnimation(const QString& name, AnimationSource& source)
 {

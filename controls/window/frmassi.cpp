@@ -5,6 +5,8 @@
 #include "funktionen.h"
 #include "helpanimation.h"
 
+#include "controls/bubble/helpbubble.h"
+
 #include "platform/commandbutton.h"
 #include "platform/error.h"
 #include "platform/events.h"
@@ -37,20 +39,9 @@ QPointer<frmAssi>& Single()
 constexpr quint32 kWhite = 0x00FFFFFFu;
 
 // The bubble form's bubble control, found by name as every bubble form carries it.
-QObject* BubbleOf(const QWidget* form)
+HelpBubble* BubbleOf(const QWidget* form)
 {
-    return form ? form->findChild<QObject*>(QStringLiteral("Bubble")) : nullptr;
-}
-
-int IntProperty(const QObject* o, const char* name)
-{
-    return o ? o->property(name).toInt() : 0;
-}
-
-void Call(QObject* o, const char* method)
-{
-    if (o)
-        QMetaObject::invokeMethod(o, method, Qt::DirectConnection);
+    return form ? form->findChild<HelpBubble*>(QStringLiteral("Bubble")) : nullptr;
 }
 
 // Bubble styles by placement: the pointer faces the assistant.
@@ -407,9 +398,9 @@ platform::RectPx frmAssi::BubbleRect(int P) const
     const QWidget* form = thisBubbleForm_;
     if (!form)
         return {};
-    const QObject* bubble = BubbleOf(form);
+    const HelpBubble* bubble = BubbleOf(form);
     return BubbleRectFor(P, Left(), Top(), Width(), Height(), platform::WidthOf(form), platform::HeightOf(form),
-                         IntProperty(bubble, "TriangleHeight"), IntProperty(bubble, "OffSet"),
+                         bubble ? bubble->TriangleHeight() : 0, bubble ? bubble->OffSet() : 0,
                          platform::Screen::TwipsPerPixelX(), platform::Screen::TwipsPerPixelY());
 }
 
@@ -426,7 +417,7 @@ void frmAssi::MovingForm()
 
     form->setVisible(false);
     platform::MoveTo(form, -1000, -1000);
-    QObject* bubble = BubbleOf(form);
+    QPointer<HelpBubble> bubble = BubbleOf(form);
 
     int placement = 3;
     platform::RectPx r = BubbleRect(3);
@@ -440,15 +431,20 @@ void frmAssi::MovingForm()
     }
     platform::MoveTo(form, static_cast<double>(r.left) * tppx, static_cast<double>(r.top) * tppy);
 
-    if (bubble) {
-        bubble->setProperty("Style", kStyleForPlacement[placement]);
-        bubble->setProperty("AutoSize", true);
-        Call(bubble, "MakeRoundedForm");
-        Call(bubble, "Refresh");
-    }
-    // Bubble forms lay out their own contents for the new style, when they can.
+    if (bubble)
+        bubble->setStyle(kStyleForPlacement[placement]);
+    if (bubble)
+        bubble->setAutoSize(true);
+    if (bubble)
+        bubble->MakeRoundedForm();
+    if (bubble)
+        bubble->Refresh(); // lets events run
+    if (!self)
+        return;
+    // Bubble forms lay out their own contents for the new style, when they can; a form
+    // without the method is placed all the same.
     if (thisBubbleForm_)
-        Call(thisBubbleForm_, "ThisResizing");
+        QMetaObject::invokeMethod(thisBubbleForm_, "ThisResizing", Qt::DirectConnection);
     if (!self)
         return;
     CheckLeft();

@@ -53,8 +53,8 @@ protected:
         auto form = std::make_unique<BubbleFormStub>();
         form->Load();
         form->Move(0, 0, bw, bh);
-        form->bubble->TriangleHeight = th;
-        form->bubble->OffSet = os;
+        form->bubble->setTriangleHeight(th);
+        form->bubble->setOffSet(os);
         w->setThisBubbleForm(form.get());
         w->setBubbleAnimation(false);
         return form;
@@ -245,10 +245,9 @@ TEST_F(AssistantWindow, PlacementChoosesTheCornerWhereTheBubbleFits)
         auto bubble = Attach();
         w->Move(c.left, c.top);
         w->MovingForm();
-        EXPECT_EQ(bubble->bubble->Style, c.style) << c.name;
-        EXPECT_TRUE(bubble->bubble->AutoSize) << c.name;
-        EXPECT_EQ(bubble->bubble->rounded, 1) << c.name;
-        EXPECT_EQ(bubble->bubble->refreshed, 1) << c.name;
+        EXPECT_EQ(bubble->bubble->Style(), c.style) << c.name;
+        EXPECT_TRUE(bubble->bubble->AutoSize()) << c.name;
+        EXPECT_EQ(bubble->rounded, 1) << c.name;
         EXPECT_EQ(bubble->resized, 1) << c.name;
         EXPECT_FALSE(bubble->isVisible()) << c.name; // the caller shows it
         const RectPx r = w->BubbleRect(3 - c.style);
@@ -271,7 +270,7 @@ TEST_F(AssistantWindow, CheckLeftAndCheckTopMoveTheAssistantInsteadOfTheBubble)
         const RectPx r = w->BubbleRect(2);
         ASSERT_LT(r.left, 0);
         w->MovingForm();
-        EXPECT_EQ(bubble->bubble->Style, 1);
+        EXPECT_EQ(bubble->bubble->Style(), 1);
         EXPECT_EQ(bubble->Left(), 0);
         EXPECT_EQ(w->Left(), left - r.left * tppx);
         w->setThisBubbleForm(nullptr);
@@ -283,7 +282,7 @@ TEST_F(AssistantWindow, CheckLeftAndCheckTopMoveTheAssistantInsteadOfTheBubble)
         w->Move(1500, 3000);
         const int top = w->Top();
         w->MovingForm();
-        EXPECT_EQ(bubble->bubble->Style, 2);
+        EXPECT_EQ(bubble->bubble->Style(), 2);
         const int bubbleTop = bubble->Top();
         ASSERT_LT(bubbleTop, 0);
         w->CheckTop();
@@ -317,7 +316,6 @@ TEST_F(AssistantWindow, RestoreShowsTheBubbleAgainAndIsNotReentered)
     // A hide request while the bubble is being placed is ignored, and a nested restore
     // does nothing.
     int nested = 0;
-    QObject::connect(bubble->bubble, &QObject::objectNameChanged, [] {});
     bubble->Hide();
     QTimer::singleShot(0, [&] {
         ++nested;
@@ -368,5 +366,5 @@ TEST_F(AssistantWindow, LeftButtonDragsTheWindowAndAModalBubbleFollows)
     QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(w->pos(), start + QPoint(40, 30));
     EXPECT_TRUE(bubble->isVisible()); // modal: back at the new place
-    EXPECT_EQ(bubble->Left(), w->BubbleRect(3 - bubble->bubble->Style).left * tppx);
+    EXPECT_EQ(bubble->Left(), w->BubbleRect(3 - bubble->bubble->Style()).left * tppx);
 }

@@ -3,10 +3,12 @@
 #include "controls/window/animationloader.h"
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
+#include "controls/window/frmstorage.h"
 #include "platform/error.h"
 #include "platform/timer.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -178,4 +180,29 @@ TEST(BitmapsDefs, KeysPositionsAndRemoval)
     EXPECT_THROW(list.Item("Two"), platform::Error);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(Loader, ReadsTheProcesssOpenResourceFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("char.anr");
+    const QByteArray hello = window_test::SquareWave(2205, 9000);
+    window_test::WriteResourceFile(path, window_test::Strip(20, 32, 24), 32, 24, {{"Hello", hello}, {"Bye", "RIFF?"}},
+                                   {{"Greet", "1;120,2,3,*Hello,20;0", "90"}, {"Idle", "1;500", ""}});
+
+    // No storage form: nothing is open, nothing loads (and asking does not create it).
+    EXPECT_FALSE(LoadAnimation("Greet"));
+    EXPECT_EQ(frmStorage::Existing(), nullptr);
+
+    frmStorage::Instance()->Storage1().Open(path);
+    ASSERT_TRUE(LoadAnimation("greet")); // names are found whatever their case
+    const std::vector<Item> expected = {{"1", 120, false}, {"2", 90, false}, {"3", 90, false},
+                                        {QString::fromLatin1(hello), 0, true}, {"20", 0, false}};
+    EXPECT_EQ(Items(), expected);
+    EXPECT_EQ(w->AnimatorBitmap().WidthPx(), 20 * 32);
+    EXPECT_FALSE(LoadAnimation("Missing"));
+
+    frmStorage::Existing()->Unload(); // closes the file for the whole process
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(LoadAnimation("Idle"));
 }

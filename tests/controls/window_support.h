@@ -3,12 +3,15 @@
 // Fixtures of the assistant window's tests: strips of coloured frames, wave files, a
 // bubble form stand-in and an in-memory resource file.
 
+#include "controls/bubble/helpbubble.h"
 #include "controls/window/animationloader.h"
 #include "platform/form.h"
+#include "storage/storage.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <QWidget>
 
@@ -53,29 +56,8 @@ inline QByteArray SquareWave(int samples, qint16 amplitude)
     return wav;
 }
 
-// A bubble form as the window sees one: a form with a child named "Bubble" that has
-// the pointer height and offset, takes a style, and counts the calls it gets.
-class BubbleStub : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(int TriangleHeight MEMBER TriangleHeight)
-    Q_PROPERTY(int OffSet MEMBER OffSet)
-    Q_PROPERTY(int Style MEMBER Style)
-    Q_PROPERTY(bool AutoSize MEMBER AutoSize)
-
-public:
-    using QWidget::QWidget;
-    int TriangleHeight = 0;
-    int OffSet = 0;
-    int Style = -1;
-    bool AutoSize = false;
-    int rounded = 0;
-    int refreshed = 0;
-
-public slots:
-    void MakeRoundedForm() { ++rounded; }
-    void Refresh() { ++refreshed; }
-};
-
+// A bubble form as the window sees one: a form with a bubble control named "Bubble";
+// it counts the layout requests it gets and the rounded shapes it is given.
 class BubbleFormStub : public platform::Form {
     Q_OBJECT
 
@@ -85,11 +67,13 @@ public:
         setObjectName(QStringLiteral("BubbleFormStub"));
         setBorderStyle(BorderStyle::None);
         setShowInTaskbar(false);
-        bubble = new BubbleStub(this);
+        bubble = new HelpBubble(this);
         bubble->setObjectName(QStringLiteral("Bubble"));
+        QObject::connect(bubble, &HelpBubble::ShowRoundedForm, this, [this] { ++rounded; });
     }
-    BubbleStub* bubble;
+    HelpBubble* bubble;
     int resized = 0;
+    int rounded = 0;
 
 public slots:
     void ThisResizing() { ++resized; }
@@ -145,5 +129,81 @@ public:
             Text("ANIMATIONS\\" + name + "\\DefaultTime", defaultTime);
     }
 };
+
+// A character of `frames` frames: a round face that blinks, looks about and opens its
+// mouth, so that a screen shot shows which frame is up.
+inline QImage CharacterStrip(int frames, int w, int h)
+{
+    QImage img(frames * w, h, QImage::Format_RGB32);
+    img.fill(qRgb(236, 233, 216));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int f = 0; f < frames; ++f) {
+        const QRectF cell(f * w, 0, w, h);
+        const QRectF face = cell.adjusted(w * 0.12, h * 0.10, -w * 0.12, -h * 0.06);
+        p.setPen(QPen(QColor(90, 60, 20), 2));
+        p.setBrush(QColor(255, 205, 60));
+        p.drawEllipse(face);
+        const double look = (f % 3 - 1) * w * 0.05;
+        const double eyeY = face.top() + face.height() * 0.38;
+        for (double ex : {face.left() + face.width() * 0.32, face.left() + face.width() * 0.68}) {
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(ex, eyeY), w * 0.09, f == 3 ? 1.5 : h * 0.10);
+            if (f != 3) {
+                p.setBrush(QColor(30, 30, 30));
+                p.drawEllipse(QPointF(ex + look, eyeY), w * 0.04, h * 0.05);
+            }
+        }
+        p.setBrush(QColor(160, 40, 40));
+        const double open = (f % 4) * h * 0.04 + 2;
+        p.drawEllipse(QPointF(face.center().x(), face.top() + face.height() * 0.72), w * 0.16, open);
+        p.setPen(QColor(90, 60, 20));
+        p.drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(f + 1));
+    }
+    return img;
+}
+
+// Writes an animation resource file as the resource maker would: text streams with
+// line-feed ends, the strip as a picture stream, sounds as their file bytes.
+struct ResourceAnimation {
+    QString name, course, defaultTime;
+};
+inline void WriteResourceFile(const QString& path, const QImage& strip, int frameW, int frameH,
+                              const QList<QPair<QString, QByteArray>>& waves,
+                              const QList<ResourceAnimation>& animations)
+{
+    storage::Storage s;
+    s.setFlagReadWrite(2);
+    s.Open(path);
+    auto text = [&](const QString& stream, const QString& value) {
+        const std::int16_t nr = s.FreeStream();
+        s.OpenStream(nr, stream);
+        s.WriteLine(nr, value);
+        s.CloseStream(nr);
+    };
+    s.MkDir(QStringLiteral("INFO"));
+    text(QStringLiteral("INFO\\Version"), QStringLiteral("Velmora Hintbox 1.0"));
+    text(QStringLiteral("INFO\\Width"), QString::number(frameW));
+    text(QStringLiteral("INFO\\Height"), QString::number(frameH));
+    s.MkDir(QStringLiteral("BITMAPS"));
+    s.PictureToStream(platform::Picture(strip), QStringLiteral("BITMAPS\\Strip"));
+    s.MkDir(QStringLiteral("WAVS"));
+    for (const auto& [name, bytes] : waves) {
+        const std::int16_t nr = s.FreeStream();
+        s.OpenStream(nr, QStringLiteral("WAVS\\") + name);
+        s.WriteData(nr, QString::fromLatin1(bytes), static_cast<std::int32_t>(bytes.size()));
+        s.CloseStream(nr);
+    }
+    s.MkDir(QStringLiteral("ANIMATIONS"));
+    for (const ResourceAnimation& a : animations) {
+        s.MkDir(QStringLiteral("ANIMATIONS\\") + a.name);
+        text(QStringLiteral("ANIMATIONS\\") + a.name + QStringLiteral("\\Bitmap"), QStringLiteral("Strip"));
+        text(QStringLiteral("ANIMATIONS\\") + a.name + QStringLiteral("\\Course"), a.course);
+        if (!a.defaultTime.isEmpty())
+            text(QStringLiteral("ANIMATIONS\\") + a.name + QStringLiteral("\\DefaultTime"), a.defaultTime);
+    }
+    s.Save();
+    s.Close();
+}
 
 } // namespace window_test
