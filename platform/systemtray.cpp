@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +46,24 @@ Reply<T> Own(T* p)
     return Reply<T>(p, &std::free);
 }
 
+// The window's rectangle on the screen, in the program's pixels, when it is on screen.
+std::optional<RectPx> ViewableRect(const Connection& x, xcb_window_t window)
+{
+    auto attrs = Own(xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, window), nullptr));
+    if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
+    auto geo = Own(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, window), nullptr));
+    auto pos = Own(xcb_translate_coordinates_reply(
+        x.c, xcb_translate_coordinates(x.c, window, x.screen->root, 0, 0), nullptr));
+    if (!geo || !pos)
+        return std::nullopt;
+    // The window system counts device pixels; the program works in logical ones.
+    const double ratio = qGuiApp->devicePixelRatio() > 0 ? qGuiApp->devicePixelRatio() : 1.0;
+    const int left = static_cast<int>(pos->dst_x / ratio);
+    const int top = static_cast<int>(pos->dst_y / ratio);
+    return RectPx{left, top, left + static_cast<int>(geo->width / ratio), top + static_cast<int>(geo->height / ratio)};
+}
+
 } // namespace
 
 bool IsX11()
@@ -68,20 +87,38 @@ std::optional<RectPx> SystemTrayRect()
     if (!owner || owner->owner == XCB_WINDOW_NONE)
         return std::nullopt;
     const xcb_window_t tray = owner->owner;
-    auto attrs = Own(xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, tray), nullptr));
-    if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
-        return std::nullopt; // a tray that is not on screen has no area to fly to
-    auto geo = Own(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, tray), nullptr));
-    auto pos = Own(xcb_translate_coordinates_reply(
-        x.c, xcb_translate_coordinates(x.c, tray, x.screen->root, 0, 0), nullptr));
-    if (!geo || !pos)
-        return std::nullopt;
-    // Screen pixels of the window system are device pixels; the program works in
-    // logical ones.
-    const double ratio = qGuiApp->devicePixelRatio() > 0 ? qGuiApp->devicePixelRatio() : 1.0;
-    const int left = static_cast<int>(pos->dst_x / ratio);
-    const int top = static_cast<int>(pos->dst_y / ratio);
-    return RectPx{left, top, left + static_cast<int>(geo->width / ratio), top + static_cast<int>(geo->height / ratio)};
+    std::optional<RectPx> area = ViewableRect(x, tray);
+    if (!area) {
+        // Tray managers often own the selection with a hidden helper window and dock the
+        // icons in a panel of their own: take the largest visible window of the same
+        // client (window ids of one client share the bits outside the resource mask).
+        const uint32_t mask = xcb_get_setup(x.c)->resource_id_mask;
+        long best = 0;
+        std::vector<std::pair<xcb_window_t, int>> todo{{x.screen->root, 0}};
+        while (!todo.empty()) {
+            const auto [window, depth] = todo.back();
+            todo.pop_back();
+            auto tree = Own(xcb_query_tree_reply(x.c, xcb_query_tree(x.c, window), nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                const xcb_window_t child = children[i];
+                if ((child & ~mask) == (tray & ~mask)) {
+                    if (const std::optional<RectPx> r = ViewableRect(x, child)) {
+                        const long size = static_cast<long>(r->width()) * r->height();
+                        if (size > best) {
+                            best = size;
+                            area = r;
+                        }
+                    }
+                }
+                if (depth < 4)
+                    todo.push_back({child, depth + 1});
+            }
+        }
+    }
+    return area;
 }
 
 std::optional<bool> PointerLeftButtonDown()

@@ -10,7 +10,8 @@
 namespace platform {
 
 // The notification area's rectangle in screen pixels: the window that owns the
-// system-tray selection of the default screen. None when no tray runs.
+// system-tray selection of the default screen, or, when that one is hidden, the largest
+// visible window of the same program (its panel). None when no tray runs.
 std::optional<RectPx> SystemTrayRect();
 
 // Whether the physical left button is down, asked from the window system itself (while

@@ -172,7 +172,8 @@ void frmAssi::OnLoad()
     busy_ = false;
     timer1_->setInterval(0);
     timer1_->setEnabled(true);
-    dummy_->setLeft(-1000);
+    // Out of sight, whatever its size.
+    dummy_->Move(-1000, 0, 855, 375);
     LayoutWindow();
 }
 

@@ -157,8 +157,6 @@ inline QImage CharacterStrip(int frames, int w, int h)
         p.setBrush(QColor(160, 40, 40));
         const double open = (f % 4) * h * 0.04 + 2;
         p.drawEllipse(QPointF(face.center().x(), face.top() + face.height() * 0.72), w * 0.16, open);
-        p.setPen(QColor(90, 60, 20));
-        p.drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(f + 1));
     }
     return img;
 }
