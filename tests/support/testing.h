@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <QList>
 #include <QString>
 
@@ -28,6 +30,15 @@ inline void ApplyTestEnvironment()
             qputenv(item.left(eq).constData(), item.mid(eq + 1));
     }
 #endif
+}
+
+// Saves a picture of the widget as <name>.png into $HB_SNAPSHOT_DIR when that is set, so
+// a person can look at what a test showed.
+inline void Snapshot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("HB_SNAPSHOT_DIR");
+    if (!dir.isEmpty() && widget)
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // "#" for pixels equal to the colour, "." for others: a picture as rows of text.

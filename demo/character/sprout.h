@@ -1,0 +1,21 @@
+#pragma once
+
+// Sprout, the demo character: a round teal sprite with a leaf on its head, drawn with
+// QPainter frame by frame.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+
+namespace sprout {
+
+inline constexpr int kFrameSize = 128;
+// The frames stand on the colour of the assistant window's picture area, so they blend in.
+inline const QColor kBackground(239, 239, 239);
+
+QList<QImage> RunFrames();    // a hop cycle that repeats
+QList<QImage> PengFrames();   // blows a gum bubble that bursts
+QList<QImage> HokusFrames();  // a small trick with a wand and sparkles
+QList<QImage> EndingFrames(); // waves goodbye
+
+} // namespace sprout
