@@ -69,6 +69,8 @@ void Run(platform::Form* form, const RectPx& spot, int action, bool asModal, Gua
 FormAnimation::FormAnimation(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormAnimation"));
+    // A control without a face at run time; in a designer it keeps 420 x 360 twips.
+    setFixedSize(platform::Screen::ToPixelsX(420), platform::Screen::ToPixelsY(360));
     setVisible(false);
 }
 

@@ -17,6 +17,11 @@ namespace hbctl {
 namespace {
 
 int g_stepPauseMs = 15;
+std::function<void(int)>& StepObserver()
+{
+    static std::function<void(int)> observer;
+    return observer;
+}
 
 int R(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
@@ -53,7 +58,8 @@ std::vector<ZoomRect> ZoomRects(double widthTw, double heightTw, int steps, int 
 HelpAnimation::HelpAnimation(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HelpAnimation"));
-    // A control without a face at run time.
+    // A control without a face at run time; in a designer it keeps 480 x 480 twips.
+    setFixedSize(platform::Screen::ToPixelsX(480), platform::Screen::ToPixelsY(480));
     setVisible(false);
 }
 
@@ -86,6 +92,8 @@ void HelpAnimation::setLineColor(quint32 colour)
 
 void HelpAnimation::setStepPauseMs(int ms) { g_stepPauseMs = std::max(0, ms); }
 
+void HelpAnimation::setStepObserver(std::function<void(int)> observer) { StepObserver() = std::move(observer); }
+
 void HelpAnimation::Animate(QWidget* MyForm)
 {
     if (!MyForm)
@@ -116,10 +124,13 @@ void HelpAnimation::Animate(QWidget* MyForm)
     s.setForeColor(lineColor_);
     s.setFillStyle(platform::Surface::FillStyle::Transparent);
     z->Show();
+    int step = 0;
     for (const ZoomRect& r : ZoomRects(z->Width(), z->Height(), steps, tppx, tppy, radiusX_, radiusY_)) {
         s.Cls();
         s.RoundRectPx(r.left, r.top, r.right, r.bottom, r.ellipseW, r.ellipseH);
         z->Refresh();
+        if (StepObserver())
+            StepObserver()(++step);
         if (g_stepPauseMs > 0)
             QThread::msleep(static_cast<unsigned long>(g_stepPauseMs));
     }

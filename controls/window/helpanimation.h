@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace hbctl {
@@ -54,6 +55,8 @@ public:
 
     // Pause after each drawn step, so that the zoom can be seen.
     static void setStepPauseMs(int ms);
+    // Tests look at the zoom while it runs: called after each step is on the screen.
+    static void setStepObserver(std::function<void(int step)> observer);
 
 signals:
     void PropertyChanged(const QString& name);

@@ -5,6 +5,7 @@
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "platform/error.h"
+#include "storage/storage.h"
 #include "platform/timer.h"
 
 #include <QSignalSpy>
@@ -194,7 +195,11 @@ TEST_F(Loader, ReadsTheProcesssOpenResourceFile)
     EXPECT_FALSE(LoadAnimation("Greet"));
     EXPECT_EQ(frmStorage::Existing(), nullptr);
 
-    frmStorage::Instance()->Storage1().Open(path);
+    storage::Storage& s = frmStorage::Instance()->Storage1();
+    EXPECT_EQ(s.FlagReadWrite(), 0); // read only
+    EXPECT_EQ(s.FlagShare(), 1);     // exclusive
+    EXPECT_EQ(s.SaveMode(), 1);      // transacted
+    s.Open(path);
     ASSERT_TRUE(LoadAnimation("greet")); // names are found whatever their case
     const std::vector<Item> expected = {{"1", 120, false}, {"2", 90, false}, {"3", 90, false},
                                         {QString::fromLatin1(hello), 0, true}, {"20", 0, false}};

@@ -266,7 +266,14 @@ TEST_F(Desktop_, ACharacterPlaysFromAResourceFileWithItsBubbleAtEachCorner)
         bubble->Hide();
         w->Move(c.left, c.top);
         Settle(200);
+        // The zoom over the bubble's place: look at it half way.
+        HelpAnimation::setStepObserver([&](int step) {
+            if (step == 3)
+                Shot(QStringLiteral("zoom_") + c.name);
+        });
+        w->setBubbleAniLineColor(0x0000FF);
         w->MovingForm();
+        HelpAnimation::setStepObserver({});
         w->CheckTop();
         bubble->Show();
         Settle(400);
