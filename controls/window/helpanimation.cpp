@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QElapsedTimer>
+#include <QWindow>
 
 namespace hbctl {
 
@@ -26,6 +28,22 @@ std::function<void(int)>& StepObserver()
 int R(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
 bool InRange(int steps) { return steps >= 1 && steps <= 100; }
+
+// A window that the window system has not put on the screen yet shows nothing that is
+// painted on it. The zoom waits for that (briefly, and without handling user input),
+// then draws without letting anything else run.
+void WaitUntilOnScreen(QWidget* window)
+{
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    QElapsedTimer clock;
+    clock.start();
+    while (handle && !handle->isExposed() && clock.elapsed() < 250) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!handle->isExposed())
+            QThread::msleep(2);
+    }
+}
 
 } // namespace
 
@@ -124,6 +142,7 @@ void HelpAnimation::Animate(QWidget* MyForm)
     s.setForeColor(lineColor_);
     s.setFillStyle(platform::Surface::FillStyle::Transparent);
     z->Show();
+    WaitUntilOnScreen(z);
     int step = 0;
     for (const ZoomRect& r : ZoomRects(z->Width(), z->Height(), steps, tppx, tppy, radiusX_, radiusY_)) {
         s.Cls();
