@@ -1,7 +1,11 @@
 #include "systemtray.h"
 
 #include <QByteArray>
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QApplication>
 
 #include <xcb/xcb.h>
 
@@ -132,6 +136,81 @@ std::optional<bool> PointerLeftButtonDown()
     if (!reply)
         return std::nullopt;
     return (reply->mask & XCB_BUTTON_MASK_1) != 0;
+}
+
+namespace {
+
+// Where the window system has the window, in the program's pixels.
+std::optional<QPoint> RealPosition(QWidget* w)
+{
+    static Connection x;
+    if (!x.ok())
+        return std::nullopt;
+    auto pos = Own(xcb_translate_coordinates_reply(
+        x.c, xcb_translate_coordinates(x.c, static_cast<xcb_window_t>(w->internalWinId()), x.screen->root, 0, 0),
+        nullptr));
+    if (!pos)
+        return std::nullopt;
+    const double ratio = w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0;
+    return QPoint(static_cast<int>(pos->dst_x / ratio), static_cast<int>(pos->dst_y / ratio));
+}
+
+QWidget* BorderlessWindow(WId id)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id &&
+            (w->windowFlags() & Qt::FramelessWindowHint))
+            return w;
+    return nullptr;
+}
+
+// After a reparenting the window manager still places the frame; once the window has
+// stayed at one place for a moment, tell the toolkit where that is (a move to where the
+// window already is changes nothing on the screen).
+void Resync(WId id, std::optional<QPoint> previous, int round)
+{
+    QWidget* w = BorderlessWindow(id);
+    if (!w || !w->isVisible())
+        return;
+    const std::optional<QPoint> real = RealPosition(w);
+    if (!real)
+        return;
+    if (previous && *previous == *real) {
+        if (w->pos() != *real)
+            w->move(*real);
+        return;
+    }
+    if (round < 5)
+        QTimer::singleShot(100, qApp, [id, real, round] { Resync(id, real, round + 1); });
+}
+
+class ReparentWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_REPARENT_NOTIFY) {
+            const WId id = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+            // The toolkit handles the event after this filter: correct it afterwards.
+            QTimer::singleShot(100, qApp, [id] { Resync(id, std::nullopt, 0); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void KeepBorderlessPositionsTrue()
+{
+    if (!IsX11())
+        return;
+    static ReparentWatch* watch = nullptr;
+    if (watch)
+        return;
+    watch = new ReparentWatch; // lives as long as the application
+    qApp->installNativeEventFilter(watch);
 }
 
 } // namespace platform

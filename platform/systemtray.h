@@ -22,4 +22,9 @@ std::optional<bool> PointerLeftButtonDown();
 // True when the program runs on X11.
 bool IsX11();
 
+// Keeps the toolkit's idea of where borderless top-level windows are in step with the
+// window system: a window manager that reparents a newly shown window leaves the
+// toolkit believing the window sits at (0, 0) of the screen. Installing twice is harmless.
+void KeepBorderlessPositionsTrue();
+
 } // namespace platform

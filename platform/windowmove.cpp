@@ -76,7 +76,7 @@ bool DragWindow(QWidget* window, QPoint pressGlobal)
     QWindow* handle = window->windowHandle();
     if (handle && IsX11() && handle->startSystemMove()) {
         // The window manager now owns the pointer and the program sees no release, so
-        // ask the window system for the button, a few times per second.
+        // ask the window system for the button every few milliseconds until it is up.
         for (;;) {
             const std::optional<bool> down = PointerLeftButtonDown();
             if (!down || !*down)

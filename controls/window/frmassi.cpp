@@ -16,6 +16,7 @@
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
+#include "platform/systemtray.h"
 #include "platform/timer.h"
 #include "platform/windowmove.h"
 
@@ -63,6 +64,8 @@ bool frmAssi::IsInstanceLoaded() { return Single() && Single()->IsLoaded(); }
 frmAssi::frmAssi()
 {
     setObjectName(QStringLiteral("frmAssi"));
+    // The placement of the bubble reads where this window is: that must be true.
+    platform::KeepBorderlessPositionsTrue();
     // The window draws its own dialog frame and title band; the window system adds none,
     // and the assistant stays out of the taskbar.
     setBorderStyle(BorderStyle::None);

@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,12 @@ TEST_F(Desktop_, DraggingMovesTheWindowThroughTheWindowManager)
     w->Move(3000, 3000);
     w->Show();
     Settle(500);
+    // Where the toolkit thinks the window is must be where it is.
+    QProcess where;
+    where.start("xdotool", {"getwindowgeometry", QString::number(w->winId())});
+    where.waitForFinished(5000);
+    const QByteArray seen = where.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains(QByteArray("Position: 200,200"))) << seen.toStdString() << " toolkit " << w->pos().x() << "," << w->pos().y();
     const QPoint before = w->pos();
     const QPoint grip = w->Picture1()->mapToGlobal(QPoint(40, 40));
     // The press lands on the character; the window manager takes over the move.
