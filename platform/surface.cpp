@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +104,47 @@ void Surface::SetPixelPx(int x, int y, std::uint32_t pixel)
 // line drawing does; wider pens draw a square around each point.
 void Surface::LinePx(int x0, int y0, int x1, int y1, std::uint32_t pixel)
 {
+    // A long line that reaches outside the bitmap is first cut to the bitmap's
+    // neighbourhood: walking millions of pixels that can never show would stall the
+    // caller. Lines of ordinary length keep their exact pixels.
+    bool lightEnd = false;
+    {
+        const int w = image_.width(), h = image_.height();
+        const long long span = std::max(std::llabs(static_cast<long long>(x1) - x0), std::llabs(static_cast<long long>(y1) - y0));
+        auto outside = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h; };
+        if (span > 4ll * (w + h) + 16 && (outside(x0, y0) || outside(x1, y1))) {
+            const double m = drawWidth_ + 2.0;
+            const double minX = -m, maxX = w - 1 + m, minY = -m, maxY = h - 1 + m;
+            const double fx = x0, fy = y0, ddx = static_cast<double>(x1) - x0, ddy = static_cast<double>(y1) - y0;
+            double t0 = 0, t1 = 1;
+            auto clip = [&](double p, double q) {
+                if (p == 0)
+                    return q >= 0;
+                const double r = q / p;
+                if (p < 0) {
+                    if (r > t1)
+                        return false;
+                    t0 = std::max(t0, r);
+                } else {
+                    if (r < t0)
+                        return false;
+                    t1 = std::min(t1, r);
+                }
+                return true;
+            };
+            if (!clip(-ddx, fx - minX) || !clip(ddx, maxX - fx) || !clip(-ddy, fy - minY) || !clip(ddy, maxY - fy))
+                return;
+            const int nx1 = static_cast<int>(std::lround(fx + t1 * ddx));
+            const int ny1 = static_cast<int>(std::lround(fy + t1 * ddy));
+            lightEnd = t1 < 1; // a cut end is not the line's own end point
+            x0 = static_cast<int>(std::lround(fx + t0 * ddx));
+            y0 = static_cast<int>(std::lround(fy + t0 * ddy));
+            x1 = nx1;
+            y1 = ny1;
+        }
+    }
+    if (lightEnd)
+        SetPixelPx(x1, y1, pixel);
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
     const int stepX = x0 < x1 ? 1 : -1;
@@ -141,9 +184,11 @@ void Surface::Line(double x1, double y1, double x2, double y2, std::optional<Col
         const int l = std::min(px1, px2), r = std::max(px1, px2);
         const int t = std::min(py1, py2), b = std::max(py1, py2);
         if (box == LineBox::BoxFilled) {
-            for (int y = std::max(t, 0); y <= std::min(b, image_.height() - 1); ++y)
-                for (int x = std::max(l, 0); x <= std::min(r, image_.width() - 1); ++x)
-                    SetPixelPx(x, y, pixel);
+            const int from = std::max(l, 0), to = std::min(r, image_.width() - 1);
+            for (int y = std::max(t, 0); from <= to && y <= std::min(b, image_.height() - 1); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+                std::fill(row + from, row + to + 1, pixel);
+            }
         } else {
             if (fillStyle_ == FillStyle::Solid) {
                 const std::uint32_t fill = ToPixel(fill_);

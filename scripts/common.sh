@@ -8,10 +8,10 @@ HB_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils openbox fonts-dejavu-core
-  # the tray and the pointer under X11 (xcb); a real system tray, real pointer input and
-  # screen shots for the assistant window's end-to-end test
-  libxcb1-dev trayer xdotool imagemagick
+  xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
+  # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
+  # assistant window's end-to-end test
+  libxcb1-dev trayer imagemagick
   python3 python3-olefile
 )
 

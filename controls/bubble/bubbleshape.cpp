@@ -254,6 +254,42 @@ void DrawPointer(platform::Surface& s, const BubbleShape& shape, double wt, doub
     }
 }
 
+// The pointer may sit over a rounded corner (an offset smaller than the radius), and the
+// corner's arc then stays inside the pointer as a stray line, with the outline broken where
+// the arc leaves it. The outline is made the boundary of the filled shape again: line
+// pixels with no see-through neighbour become fill, fill pixels next to see-through
+// become line. Outside the picture counts as see-through.
+void CleanOutline(QImage& img, platform::Colour back, platform::Colour line)
+{
+    const int w = img.width(), h = img.height();
+    if (w == 0 || h == 0)
+        return;
+    const std::uint32_t mask = platform::ToPixel(kBubbleMaskColour) & 0x00FFFFFFu;
+    const std::uint32_t fill = platform::ToPixel(back), edge = platform::ToPixel(line);
+    if (fill == edge)
+        return;
+    std::vector<std::uint8_t> clear(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2), 1);
+    auto at = [&](int x, int y) -> std::uint8_t& { return clear[static_cast<size_t>(y + 1) * static_cast<size_t>(w + 2) + static_cast<size_t>(x + 1)]; };
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            at(x, y) = (row[x] & 0x00FFFFFFu) == mask ? 1 : 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x] | 0xFF000000u;
+            if (p != fill && p != edge)
+                continue;
+            const bool side = at(x - 1, y) | at(x + 1, y) | at(x, y - 1) | at(x, y + 1);
+            if (p == fill && side)
+                row[x] = edge;
+            else if (p == edge && !side && !(at(x - 1, y - 1) | at(x + 1, y - 1) | at(x - 1, y + 1) | at(x + 1, y + 1)))
+                row[x] = fill;
+        }
+    }
+}
+
 } // namespace
 
 QRegion OpaqueRegion(const QImage& picture)
@@ -302,6 +338,7 @@ void PaintBubble(platform::Surface& surface, BubbleShape& shape, VisibleRect& vi
     surface.setBackColor(kBubbleMaskColour); // clears
     DrawBody(surface, shape, visible, wt, ht);
     DrawPointer(surface, shape, wt, ht);
+    CleanOutline(surface.Image(), shape.backColor, shape.rectangleColor);
 }
 
 } // namespace hbctl

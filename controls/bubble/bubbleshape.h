@@ -65,6 +65,6 @@ platform::Region TrimToPicture(const platform::Region& region, const QImage& pic
 // never grow beyond kMaxPicturePx in either direction.
 void PaintBubble(platform::Surface& surface, BubbleShape& shape, VisibleRect& visible);
 
-inline constexpr int kMaxPicturePx = 8192;
+inline constexpr int kMaxPicturePx = 4096;
 
 } // namespace hbctl

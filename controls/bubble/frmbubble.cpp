@@ -40,7 +40,9 @@ frmBubble* frmBubble::Instance()
 
 frmBubble* frmBubble::Existing()
 {
-    return Current().data();
+    frmBubble* form = Current().data();
+    // One that has unloaded only waits to be deleted.
+    return form && (form->IsLoaded() || form->IsUnloading()) ? form : nullptr;
 }
 
 frmBubble::frmBubble()

@@ -31,7 +31,7 @@ class frmBubble : public platform::Form {
 public:
     // The process's instance, created and loaded when there is none.
     static frmBubble* Instance();
-    // The instance when one exists; never creates one.
+    // The loaded instance, if any; never creates one.
     static frmBubble* Existing();
 
     // Tells this form from a host's bubble form.

@@ -2,6 +2,7 @@
 
 #include "bubbleshape.h"
 
+#include "controls/assistant/aboutbox.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"
@@ -286,6 +287,8 @@ void HelpBubble::WriteProperties(platform::PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("MousePointer"), QVariant::fromValue<short>(static_cast<short>(d->mousePointer)),
                       QVariant::fromValue<short>(0));
 }
+
+void HelpBubble::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
 QImage HelpBubble::Picture() const { return d->Picture1.Image(); }
 

@@ -83,6 +83,9 @@ public:
     int MousePointer() const;
     void setMousePointer(int value);
 
+    // The library's About box, modal.
+    Q_INVOKABLE void ShowAboutBox();
+
     void ReadProperties(const platform::PropertyBag& bag);
     void WriteProperties(platform::PropertyBag& bag) const;
 

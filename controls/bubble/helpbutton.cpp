@@ -4,6 +4,7 @@
 #include "captionfont.h"
 #include "resources.h"
 
+#include "controls/assistant/aboutbox.h"
 #include "controls/window/funktionen.h"
 #include "platform/colour.h"
 #include "platform/control.h"
@@ -358,6 +359,8 @@ void HelpButton::setFocusColor(quint32 value)
 }
 
 void HelpButton::GotoLink(const QString& Link) { hbctl::OpenLink(this, Link); }
+
+void HelpButton::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
 void HelpButton::ReadProperties(const platform::PropertyBag& bag)
 {

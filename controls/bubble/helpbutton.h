@@ -77,6 +77,8 @@ public:
 
     // Opens a web, mail or file link with the desktop.
     Q_INVOKABLE void GotoLink(const QString& Link);
+    // The library's About box, modal.
+    Q_INVOKABLE void ShowAboutBox();
 
     void ReadProperties(const platform::PropertyBag& bag);
     void WriteProperties(platform::PropertyBag& bag) const;

@@ -4,6 +4,7 @@
 #include "captionfont.h"
 #include "resources.h"
 
+#include "controls/assistant/aboutbox.h"
 #include "controls/window/funktionen.h"
 #include "platform/colour.h"
 #include "platform/control.h"
@@ -273,6 +274,8 @@ void HelpLabel::setFocusColor(quint32 value)
 }
 
 void HelpLabel::GotoLink(const QString& Link) { hbctl::OpenLink(this, Link); }
+
+void HelpLabel::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
 void HelpLabel::ReadProperties(const platform::PropertyBag& bag)
 {

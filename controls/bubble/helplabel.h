@@ -56,6 +56,8 @@ public:
 
     // Opens a web, mail or file link with the desktop.
     Q_INVOKABLE void GotoLink(const QString& Link);
+    // The library's About box, modal.
+    Q_INVOKABLE void ShowAboutBox();
 
     // Reading a style outside 0..2 raises platform::Error 326 like the setter.
     void ReadProperties(const platform::PropertyBag& bag);

@@ -1,0 +1,32 @@
+#include "startup.h"
+
+#include <QFile>
+
+namespace resmith {
+
+QString CommandLineFromArguments(int argc, char** argv)
+{
+    QString text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            text += QLatin1Char(' ');
+        text += QFile::decodeName(argv[i]);
+    }
+    return text;
+}
+
+void ChooseWindowSystem()
+{
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (!display) {
+        if (chosen.isEmpty() || chosen.startsWith("xcb") || chosen.startsWith("wayland"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    // A display that cannot be reached falls back to offscreen instead of aborting.
+    if (chosen.isEmpty())
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+}
+
+} // namespace resmith

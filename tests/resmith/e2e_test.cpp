@@ -1,0 +1,232 @@
+// The real Resmith program: run without a display, and on a virtual X server where its
+// window is photographed. This test program runs on that X server (QT_QPA_PLATFORM=xcb
+// under xvfb-run) so that it can grab the screen.
+#include "tests/support/testing.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kExe = QStringLiteral(RESMITH_EXE);
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void WriteScript(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // No display at all, and no platform chosen: the program must pick one that works.
+    static QProcessEnvironment Headless()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        return env;
+    }
+
+    void Start(QProcess& p, const QStringList& args, QProcessEnvironment env)
+    {
+        // In the sanitizer build, the toolkit's process-lifetime caches are no leaks of ours.
+        if (!env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(kExe, args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+
+    static Outcome Finish(QProcess& p, int timeoutMs)
+    {
+        Outcome o;
+        o.finished = p.waitForFinished(timeoutMs);
+        if (!o.finished) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        return o;
+    }
+
+    Outcome RunHeadless(const QStringList& args, int timeoutMs = 30000)
+    {
+        QProcess p;
+        Start(p, args, Headless());
+        return Finish(p, timeoutMs);
+    }
+
+    QTemporaryDir dir;
+};
+
+const QString kBanner = QStringLiteral(
+    "Velmora Animation Resource Maker\nVersion 1.6.54\nBuilds animation resource files from resource scripts.\n\n");
+
+TEST_F(EndToEnd, ExampleScriptBuildsAFileThatAnIndependentReaderReads)
+{
+    WriteScript("demo script.rsc", "OpenFile demo.anr\r\nMkDir INFO\r\nOpenStream INFO\\Version\r\n"
+                                   "WriteLine Velmora Hintbox 1.0\r\nCloseStream\r\nSaveFile\r\nCloseFile\r\n");
+    // The whole argument text is the path: two arguments joined by one space.
+    const Outcome o = RunHeadless({dir.filePath("demo"), "script.rsc"});
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out, kBanner
+                         + "OpenFile demo.anr  OK\nMake directory INFO  OK\nOpenStream INFO\\Version  OK\n"
+                           "WriteLine Velmora Hintbox 1.0  OK\nCloseStream INFO\\Version  OK\nSaveFile demo.anr  OK\n"
+                           "CloseFile demo.anr  OK\n");
+
+    // Debian's olefile, not our own reader.
+    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                                             : QStandardPaths::findExecutable("python3");
+    ASSERT_FALSE(python.isEmpty());
+    QProcess py;
+    py.start(python, {"-c", "import olefile, sys\n"
+                            "ole = olefile.OleFileIO(sys.argv[1])\n"
+                            "print(repr(ole.listdir(streams=True, storages=True)))\n"
+                            "print(repr(ole.openstream('INFO/Version').read()))\n",
+                      dir.filePath("demo.anr")});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()),
+              "[['INFO'], ['INFO', 'Version']]\nb'Velmora Hintbox 1.0\\n'\n");
+}
+
+TEST_F(EndToEnd, WithoutDisplayNothingWaits)
+{
+    QFile old(dir.filePath("old.anr"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    WriteScript("s.rsc", "OpenFile a.anr\nPause\nSaveAs old.anr\nBogus\n");
+    Outcome o = RunHeadless({dir.filePath("s.rsc")});
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, kBanner
+                         + "OpenFile a.anr  OK\nPause. Press any key.\nFile old.anr overwrite (y/n)? N\n\n"
+                           "Error in line 4\nNo command.\n---> Bogus\nPress any key.\n");
+
+    o = RunHeadless({});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, kBanner + "No file found...\nPress any key.\n");
+
+    // A run-time error in a silent script: its lines so far, no banner.
+    WriteScript("silent.rsc", "Silent\nOpenFile b.anr\nChDir Missing\n");
+    o = RunHeadless({dir.filePath("silent.rsc")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "\nOpenFile b.anr  OK\n\nError in line 3\n1102 File Not Found.\n---> ChDir Missing\nPress any key.\n");
+
+    // The offscreen platform asked for explicitly counts as nobody at the screen too.
+    WriteScript("pause.rsc", "Silent\nPause\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    Start(p, {dir.filePath("pause.rsc")}, env);
+    o = Finish(p, 30000);
+    EXPECT_TRUE(o.finished);
+    EXPECT_EQ(o.exitCode, 0);
+}
+
+// Bounding box of the pixels of one colour.
+QRect Find(const QImage& img, QRgb colour, int* count)
+{
+    QRect box;
+    *count = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                box |= QRect(x, y, 1, 1);
+                ++*count;
+            }
+        }
+    }
+    return box;
+}
+
+TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+    WriteScript("show.rsc", "OpenFile shown.anr\nMkDir INFO\nMkDir BITMAPS\nPause\nCloseFile\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    QProcess p;
+    Start(p, {dir.filePath("show.rsc")}, env);
+
+    // Wait until the console shows its dark blue box with text in it.
+    QImage shot;
+    QRect box;
+    int navy = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
+        QThread::msleep(200);
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        box = Find(shot, qRgb(0, 0, 128), &navy);
+        if (navy > 150000) {
+            QThread::msleep(300); // let the last lines paint
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            box = Find(shot, qRgb(0, 0, 128), &navy);
+            break;
+        }
+    }
+    shot.save(QStringLiteral(RESMITH_ARTIFACTS "/resmith_window.png"));
+    ASSERT_EQ(p.state(), QProcess::Running) << "the program ended instead of waiting for a key";
+    ASSERT_GT(navy, 150000) << "no console window on screen";
+
+    // The box: 566 - 8 by 453 - 28 pixels less its scroll bars, in the middle of the screen.
+    EXPECT_GE(box.width(), 500);
+    EXPECT_LE(box.width(), 558);
+    EXPECT_GE(box.height(), 370);
+    EXPECT_LE(box.height(), 425);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(box.left(), (screen.width() - 566) / 2, 30);
+    EXPECT_NEAR(box.top(), (screen.height() - 453) / 2, 40);
+    // White text in the upper part of the box (banner and log lines), none far below it.
+    int white = 0;
+    Find(shot.copy(box.left(), box.top(), box.width(), 160), qRgb(255, 255, 255), &white);
+    EXPECT_GT(white, 300);
+    int whiteBelow = 0;
+    Find(shot.copy(box.left(), box.top() + 220, box.width(), box.height() - 220), qRgb(255, 255, 255), &whiteBelow);
+    EXPECT_EQ(whiteBelow, 0);
+
+    // A click into the box ends the wait; the script then runs to its end.
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) {
+        p.kill();
+        p.waitForFinished(5000);
+        GTEST_SKIP() << "xdotool is not installed; cannot press a key";
+    }
+    QProcess click;
+    click.start(xdotool, {"mousemove", "--sync", QString::number(box.center().x()), QString::number(box.center().y()),
+                          "click", "1"});
+    ASSERT_TRUE(click.waitForFinished(10000));
+    const Outcome o = Finish(p, 20000);
+    EXPECT_TRUE(o.finished);
+    EXPECT_EQ(o.exitCode, 0);
+}
+
+} // namespace
