@@ -291,6 +291,37 @@ TEST_F(Desktop_, ACharacterPlaysFromAResourceFileWithItsBubbleAtEachCorner)
     frmStorage::Existing()->Unload();
 }
 
+TEST_F(Desktop_, SproutPlaysFromTheDemosResourceFile)
+{
+    // The demo's file, built by the resource maker from the demo character.
+    const QString path = QStringLiteral(HB_DEMO_RESOURCE);
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("demo.anr"); // opened exclusively: use our own copy
+    ASSERT_TRUE(QFile::copy(path, copy));
+    frmStorage::Instance()->Storage1().Open(copy);
+    frmAssi* w = frmAssi::Instance();
+    w->Load();
+    w->Move(7500, 6000);
+    w->Show();
+    for (const char* name : {"Run", "Peng", "Hokus", "Ending"}) {
+        ASSERT_TRUE(LoadAnimation(name)) << name;
+        QList<QImage> frames;
+        QMetaObject::Connection c = QObject::connect(w->Timer1(), &platform::Timer::Tick, w, [&] {
+            frames << w->Picture1()->surface().Image();
+        });
+        platform::WaitUntil([&] { return frames.size() >= 6 || !w->Timer1()->Enabled(); }, 4000);
+        QObject::disconnect(c);
+        EXPECT_GE(frames.size(), 2) << name;
+        bool changed = false;
+        for (const QImage& f : frames)
+            changed = changed || f != frames.first();
+        EXPECT_TRUE(changed) << name << ": the character should move";
+        Shot(QStringLiteral("sprout_") + QString::fromLatin1(name));
+    }
+    frmStorage::Existing()->Unload();
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
