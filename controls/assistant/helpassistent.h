@@ -81,10 +81,12 @@ public:
     ~HelpAssistent() override;
 
     // Members in interface order.
-    void AssistDestroy();
-    short AssistMessage(QWidget* ParentForm, const QString& Text, const QVariant& Durable = QVariant());
-    // Fails with an error (platform::Error) when UserForm carries no HelpBubble named "Bubble".
-    void AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bool Modal = false,
+    Q_INVOKABLE void AssistDestroy();
+    Q_INVOKABLE short AssistMessage(QWidget* ParentForm, const QString& Text, const QVariant& Durable = QVariant());
+    // UserForm: a platform::Form, or any top-level widget, carrying a HelpBubble named
+    // "Bubble". Fails with platform::Error 438 when it carries none (the form has been
+    // loaded and attached by then), and with platform::Error 91 when UserForm is none.
+    Q_INVOKABLE void AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bool Modal = false,
                            const QVariant& Durable = QVariant(), bool Display = true);
     bool AssistVisible() const;
     // The current host bubble form (a QObject*), or the empty text.
@@ -172,20 +174,20 @@ public:
     float AssistTop() const;
     float AssistHeight() const;
     float AssistWidth() const;
-    bool AssistOpen(QWidget* ParentForm, int x, int y);
+    Q_INVOKABLE bool AssistOpen(QWidget* ParentForm, int x, int y);
     // With MoveOnlyDesktop the corrected position is written back into x and y.
     bool AssistMove(int& x, int& y);
     // Element 0 is empty; the names stand at 1 … upper bound (a QStringList in a QVariant).
-    QVariant AnimationList();
-    bool OpenResource(const QString& FileName);
-    bool CloseResource();
-    bool ShowAnimation(const QString& Name);
-    void CentreWindows(QWidget* MyForm);
-    bool AssistClose();
-    void ShowAboutBox();
-    void AssistPopupMenu(QMenu* Menu, const QVariant& Flags = QVariant(), const QVariant& x = QVariant(),
+    Q_INVOKABLE QVariant AnimationList();
+    Q_INVOKABLE bool OpenResource(const QString& FileName);
+    Q_INVOKABLE bool CloseResource();
+    Q_INVOKABLE bool ShowAnimation(const QString& Name);
+    Q_INVOKABLE void CentreWindows(QWidget* MyForm);
+    Q_INVOKABLE bool AssistClose();
+    Q_INVOKABLE void ShowAboutBox();
+    Q_INVOKABLE void AssistPopupMenu(QMenu* Menu, const QVariant& Flags = QVariant(), const QVariant& x = QVariant(),
                          const QVariant& y = QVariant(), const QVariant& DefaultMenu = QVariant());
-    void StopSound();
+    Q_INVOKABLE void StopSound();
     QVariant ResCompanyName() const;
     QVariant ResFileDescription() const;
     QVariant ResLegalCopyright() const;
