@@ -31,7 +31,15 @@ struct StreamSlot {
     std::uint32_t position = 0;
 };
 
-std::string LocalPath(const QString& fileName) { return QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString(); }
+// The file a name stands for. A symbolic link is followed, so that a save replaces the
+// file it points to, not the link.
+std::string LocalPath(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    const bool usable = !canonical.isEmpty() && QFileInfo::exists(canonical);
+    return QFile::encodeName(usable ? canonical : info.absoluteFilePath()).toStdString();
+}
 
 unsigned DefaultMode()
 {
@@ -163,8 +171,8 @@ struct Storage::Private {
         return {at, name};
     }
 
-    // An existing stream for reading; `readOnlyNumber` is what a stream that cannot be
-    // opened gives in read-only mode, where it cannot be created either.
+    // An existing stream, its chain checked; none when the name is free. A storage of
+    // that name is never taken for (or replaced by) a stream.
     std::optional<NodeId> FindStream(NodeId parent, const QString& name)
     {
         const auto node = doc->Find(parent, name);
@@ -239,7 +247,16 @@ R Storage::Run(R empty, F&& body)
 
 Storage::Storage(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
 
-Storage::~Storage() = default;
+Storage::~Storage()
+{
+    // Direct mode promises changes in the file; one still in an open stream goes there too.
+    if (d->doc && !d->transacted && d->doc->HasChanges()) {
+        try {
+            d->Commit();
+        } catch (...) {
+        }
+    }
+}
 
 // Settings.
 

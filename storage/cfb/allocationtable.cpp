@@ -17,17 +17,27 @@ AllocationTable::AllocationTable(const SectorFile& file, std::string name, std::
 
 const std::uint32_t* AllocationTable::Block(std::uint32_t block) const
 {
-    auto& slot = blocks_[block];
-    if (!slot) {
+    if (!blocks_[block]) {
+        // Table sectors that lie side by side in the file (as writers usually put them)
+        // come in with one read, up to 64 KB; each is still loaded only once.
         const std::uint32_t size = file_->SectorSize();
-        std::vector<std::uint8_t> raw(size);
-        file_->Read(locations_[block], 0, raw.data(), size, name_ + " sector " + std::to_string(block));
-        auto values = std::make_unique<std::uint32_t[]>(perSector_);
-        for (std::uint32_t i = 0; i < perSector_; ++i)
-            values[i] = Get32(raw.data() + 4 * i);
-        slot = std::move(values);
+        const std::uint32_t most = std::max<std::uint32_t>(1, 65536 / size);
+        std::uint32_t count = 1;
+        while (count < most && block + count < locations_.size() && !blocks_[block + count] &&
+               locations_[block + count] == locations_[block] + count)
+            ++count;
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * size);
+        file_->Read(locations_[block], 0, raw.data(), raw.size(),
+                    name_ + " sector " + std::to_string(block) + (count > 1 ? " and the next " + std::to_string(count - 1) : ""));
+        for (std::uint32_t k = 0; k < count; ++k) {
+            auto values = std::make_unique<std::uint32_t[]>(perSector_);
+            const std::uint8_t* src = raw.data() + static_cast<std::size_t>(k) * size;
+            for (std::uint32_t i = 0; i < perSector_; ++i)
+                values[i] = Get32(src + 4 * i);
+            blocks_[block + k] = std::move(values);
+        }
     }
-    return slot.get();
+    return blocks_[block].get();
 }
 
 std::uint32_t AllocationTable::Next(std::uint32_t index, const std::string& chain) const

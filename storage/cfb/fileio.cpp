@@ -96,7 +96,8 @@ File File::OpenLocked(const std::string& path, bool writable)
     // before may get its lock after we let go. So after locking, check that the name
     // still leads to the file we locked, and start again when it does not.
     for (int attempt = 0;; ++attempt) {
-        const int fd = OpenRetry(path.c_str(), writable ? O_RDWR : O_RDONLY);
+        // Non-blocking, so that a FIFO's name cannot hang us; only regular files pass.
+        const int fd = OpenRetry(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK);
         if (fd < 0)
             ThrowIo(errno, false, "opening '" + path + "'");
         File f = Adopt(fd, path);
@@ -105,6 +106,8 @@ File File::OpenLocked(const std::string& path, bool writable)
             ThrowIo(errno, false, "examining '" + path + "'");
         if (S_ISDIR(st.st_mode))
             ThrowIo(EISDIR, false, "opening '" + path + "'");
+        if (!S_ISREG(st.st_mode))
+            throw IoFailure(Status::AccessDenied, 0, "'" + path + "' is not a regular file");
         if (FlockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             if (err == EWOULDBLOCK)
@@ -148,16 +151,6 @@ void File::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
         n -= static_cast<std::size_t>(got);
         offset += static_cast<std::uint64_t>(got);
     }
-}
-
-bool IsLockedElsewhere(const std::string& path)
-{
-    const int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool locked = FlockRetry(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return locked;
 }
 
 void OutputFile::WriteDirect(const void* data, std::size_t n)
@@ -212,14 +205,13 @@ void OutputFile::Flush()
 {
     if (buffer_.empty())
         return;
-    // WriteDirect reports the count before the buffer; position_ already includes it.
-    std::vector<char> pending;
-    pending.swap(buffer_);
-    buffer_.reserve(kBufferSize);
+    // WriteDirect counts from the start of what it writes; position_ already includes
+    // the buffer. The buffer keeps its capacity for the next round.
     const std::uint64_t end = position_;
-    position_ -= pending.size();
-    WriteDirect(pending.data(), pending.size());
+    position_ -= buffer_.size();
+    WriteDirect(buffer_.data(), buffer_.size());
     position_ = end;
+    buffer_.clear();
 }
 
 void OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n)

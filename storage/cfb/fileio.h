@@ -49,14 +49,10 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// Whether a file of that path is held by some other lock: opens it and tries the lock.
-// A missing file is not locked.
-bool IsLockedElsewhere(const std::string& path);
-
 // Sequential writing of a new file through a large buffer, with a running count.
 class OutputFile {
 public:
-    explicit OutputFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+    explicit OutputFile(int fd) : fd_(fd) {}
     void Write(const void* data, std::size_t n);
     void WriteZeros(std::size_t n);
     void Flush();

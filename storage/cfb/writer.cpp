@@ -171,7 +171,12 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
 
     // Out it goes, front to back.
     out.WriteZeros(kHeaderSize);
-    std::vector<char> buffer(1 << 20);
+    // Big enough for the largest stream that comes from the file, at most 1 MB.
+    std::uint64_t largest = 0;
+    for (NodeId id : order)
+        if (nodes_[id].type == ObjectType::Stream && !nodes_[id].data)
+            largest = std::max(largest, nodes_[id].size);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(largest, 1 << 20)));
     for (NodeId id : big) {
         CopyContent(id, out, buffer);
         out.WriteZeros((kSector - nodes_[id].size % kSector) % kSector);

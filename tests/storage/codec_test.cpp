@@ -22,6 +22,11 @@ protected:
     {
         const QString path = dir.filePath(name);
         WriteFile(path, bytes);
+        // The fuzzer's seed corpus comes from these fixtures (see fuzz/).
+        if (const QString seeds = qEnvironmentVariable("HB_SEED_DIR"); !seeds.isEmpty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            WriteFile(seeds + u'/' + QString::fromLatin1(info->name()).replace(u'/', u'_') + u'-' + name, bytes);
+        }
         return path;
     }
 
@@ -340,6 +345,43 @@ TEST(CfbNames, OrderIsLengthThenUpperCasedUnits)
     EXPECT_EQ(CompareNames(u"Info", u"INFO"), 0);
     EXPECT_EQ(CompareNames(u"\u00E9t\u00E9", u"\u00C9T\u00C9"), 0);
     EXPECT_GT(CompareNames(u"_", u"a"), 0) << "'_' (0x5F) sorts after 'A' (0x41)";
+}
+
+} // namespace
+
+namespace {
+
+// Black height of the subtree, or -1 when it breaks a red-black rule.
+int BlackHeight(const std::vector<cfb::DirEntry>& e, std::uint32_t id, bool parentRed, std::vector<std::uint32_t>& order)
+{
+    if (id == cfb::kNoStream)
+        return 1;
+    const bool red = e[id].color == cfb::Color::Red;
+    if (red && parentRed)
+        return -1;
+    const int left = BlackHeight(e, e[id].left, red, order);
+    order.push_back(id);
+    const int right = BlackHeight(e, e[id].right, red, order);
+    if (left < 0 || left != right)
+        return -1;
+    return left + (red ? 0 : 1);
+}
+
+TEST(CfbTree, SiblingsFormAValidRedBlackTreeOfEverySize)
+{
+    for (std::uint32_t n = 0; n <= 600; ++n) {
+        std::vector<cfb::DirEntry> entries(n);
+        std::vector<std::uint32_t> ids(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            ids[i] = i;
+        const std::uint32_t root = cfb::LinkSiblings(ids, entries);
+        std::vector<std::uint32_t> order;
+        EXPECT_GT(BlackHeight(entries, root, false, order), 0) << n;
+        EXPECT_EQ(order, ids) << "in-order walk keeps the given order, " << n;
+        if (n > 0) {
+            EXPECT_EQ(entries[root].color, cfb::Color::Black) << n;
+        }
+    }
 }
 
 } // namespace

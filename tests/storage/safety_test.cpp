@@ -197,6 +197,21 @@ TEST_F(SafetyTest, SaveKeepsTheFilesPermissions)
     EXPECT_EQ(QFile::permissions(path) & mask, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
+TEST_F(SafetyTest, SavingThroughASymbolicLinkReplacesTheFileItPointsTo)
+{
+    const QString link = dir.filePath(QStringLiteral("link.anr"));
+    ASSERT_TRUE(QFile::link(path, link));
+    Storage s;
+    s.Open(link);
+    PutStream(s, QStringLiteral("x"), "1");
+    s.Save();
+    s.Close();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    Storage r;
+    r.Open(path);
+    EXPECT_EQ(GetStream(r, QStringLiteral("x")), QByteArray("1"));
+}
+
 TEST_F(SafetyTest, SaveAsIntoAMissingDirectoryFailsAndKeepsTheDocument)
 {
     Storage s;

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace storage_testing;
@@ -630,6 +632,9 @@ TEST_F(StorageTest, ReadOnlyCannotOpenAMissingFile)
     EXPECT_EQ(ErrorOf([&] { s.Open(PathOf(QStringLiteral("none.anr"))); }), 1102);
     EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("none.anr"))));
     EXPECT_EQ(ErrorOf([&] { s.Open(dir.path()); }), 1101) << "a directory";
+    const QString fifo = PathOf(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] { s.Open(fifo); }), 1101) << "a FIFO, without waiting for a writer";
 }
 
 TEST_F(StorageTest, NonCompoundFileIsKeptInsideAsContents)
@@ -706,6 +711,18 @@ TEST_F(StorageTest, DirectChangesReachTheFileAtOnce)
     PutStream(s, QStringLiteral("last"), "x");
     s.Close();
     EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 1);
+}
+
+TEST_F(StorageTest, DirectChangesInAStreamLeftOpenReachTheFileWhenTheInstanceGoes)
+{
+    {
+        Storage d;
+        d.setSaveMode(0);
+        d.Open(PathOf(QStringLiteral("direct.anr")));
+        d.OpenStream(1, QStringLiteral("s"));
+        d.WriteLine(1, QStringLiteral("kept"));
+    }
+    EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("direct.anr"))).size(), 1);
 }
 
 TEST_F(StorageTest, SaveMovesToTheRootAndKeepsEverything)

@@ -1,0 +1,253 @@
+// Figures for the compound-file storage, each against its reference measured in the same
+// run (counters reference_ms and x_reference = ours / reference):
+//   - reading every stream of a 200 MB document of 4 MB streams, against one read() of
+//     the whole file from the page cache (target: at most 1.5x);
+//   - opening a document of 10,000 elements (target: under 5 ms), with the heap it holds
+//     while open next to the size of its directory;
+//   - saving a 200 MB document, against write() and fsync() of 200 MB (target: at most 2x).
+// Scratch files live in a folder under /tmp that is removed at the end.
+#include "storage/cfb/document.h"
+#include "storage/storage.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kStreams = 50;
+constexpr qsizetype kStreamBytes = 4 * 1024 * 1024;
+
+QTemporaryDir& Scratch()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/hbbench-XXXXXX"));
+    return dir;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// 50 streams of 4 MB in two storages, written once.
+const QString& BigDocument()
+{
+    static const QString path = [] {
+        const QString p = Scratch().filePath(QStringLiteral("big.anr"));
+        storage::Storage s;
+        s.Open(p);
+        s.MkDir(QStringLiteral("WAVS"));
+        s.MkDir(QStringLiteral("BITMAPS"));
+        for (int i = 0; i < kStreams; ++i) {
+            const QString data(kStreamBytes, QChar(u'a' + i % 26));
+            s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
+            s.WriteData(1, data, static_cast<std::int32_t>(data.size()));
+            s.CloseStream(1);
+        }
+        s.Save();
+        s.Close();
+        return p;
+    }();
+    return path;
+}
+
+// One read() of the whole file into memory.
+double ReadWholeFile(const QString& path, std::vector<char>& buffer)
+{
+    const auto t0 = Clock::now();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    std::size_t total = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.data() + total, buffer.size() - total)) > 0;)
+        total += static_cast<std::size_t>(got);
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return Seconds(t0, Clock::now());
+}
+
+void Report(benchmark::State& state, double ours, double reference)
+{
+    state.counters["reference_ms"] = benchmark::Counter(reference * 1000 / static_cast<double>(state.iterations()));
+    state.counters["x_reference"] = ours / reference;
+}
+
+// Reading every stream's bytes through the codec (what the component's Input reads from).
+void BM_ReadEveryStream(benchmark::State& state)
+{
+    const QString path = BigDocument();
+    std::vector<char> whole(static_cast<std::size_t>(QFileInfo(path).size()));
+    std::vector<char> buffer(kStreamBytes);
+    ReadWholeFile(path, whole); // into the page cache
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        auto doc = cfb::Document::Load(cfb::File::Adopt(fd, path.toStdString()));
+        std::uint64_t total = 0;
+        for (cfb::NodeId storage : doc->Children(cfb::kRootNode))
+            for (cfb::NodeId stream : doc->Children(storage))
+                total += doc->Read(stream, 0, buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(total);
+        doc.reset();
+        const double t = Seconds(t0, Clock::now());
+        state.SetIterationTime(t);
+        ours += t;
+        reference += ReadWholeFile(path, whole);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kStreams * kStreamBytes);
+    Report(state, ours, reference);
+}
+BENCHMARK(BM_ReadEveryStream)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same through the component, as hbctl reads sounds: Length, then Input of that many
+// bytes, one character per byte.
+void BM_ReadEveryStreamAsText(benchmark::State& state)
+{
+    const QString path = BigDocument();
+    std::vector<char> whole(static_cast<std::size_t>(QFileInfo(path).size()));
+    ReadWholeFile(path, whole);
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        storage::Storage s;
+        s.setFlagReadWrite(0);
+        s.Open(path);
+        qsizetype total = 0;
+        for (int i = 0; i < kStreams; ++i) {
+            s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
+            total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
+            s.CloseStream(1);
+        }
+        s.Close();
+        benchmark::DoNotOptimize(total);
+        const double t = Seconds(t0, Clock::now());
+        state.SetIterationTime(t);
+        ours += t;
+        reference += ReadWholeFile(path, whole);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kStreams * kStreamBytes);
+    Report(state, ours, reference);
+}
+BENCHMARK(BM_ReadEveryStreamAsText)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// 100 storages of 99 streams each: 10,000 elements with the storages. `bytes` per stream.
+QString ManyElements(int bytes)
+{
+    const QString p = Scratch().filePath(QStringLiteral("many-%1.anr").arg(bytes));
+    if (QFile::exists(p))
+        return p;
+    storage::Storage s;
+    s.Open(p);
+    const QString data(bytes, u'x');
+    for (int d = 0; d < 100; ++d) {
+        s.MkDir(QStringLiteral("Animation%1").arg(d));
+        for (int k = 0; k < 99; ++k) {
+            s.OpenStream(1, QStringLiteral("Animation%1\\Frame%2").arg(d).arg(k));
+            s.WriteData(1, data, bytes);
+            s.CloseStream(1);
+        }
+    }
+    s.Save();
+    s.Close();
+    return p;
+}
+
+void BM_Open10000Elements(benchmark::State& state)
+{
+    const QString path = ManyElements(static_cast<int>(state.range(0)));
+    std::vector<char> whole(static_cast<std::size_t>(QFileInfo(path).size()));
+    ReadWholeFile(path, whole);
+    double ours = 0, reference = 0;
+    std::size_t heap = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        const auto t0 = Clock::now();
+        storage::Storage s;
+        s.setFlagReadWrite(0);
+        s.Open(path);
+        const double t = Seconds(t0, Clock::now());
+        heap = mallinfo2().uordblks - before;
+        s.Close();
+        state.SetIterationTime(t);
+        ours += t;
+        // The reference: reading as many bytes as the directory holds.
+        std::vector<char> dir(10000 * 128);
+        const auto r0 = Clock::now();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        benchmark::DoNotOptimize(::pread(fd, dir.data(), dir.size(), 0));
+        ::close(fd);
+        reference += Seconds(r0, Clock::now());
+    }
+    Report(state, ours, reference);
+    state.counters["heap_bytes_open"] = static_cast<double>(heap);
+    state.counters["directory_bytes"] = 10001.0 * 128; // the elements and the root
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+// Tiny streams (a 1.6 MB file) and 16 KB streams (a 160 MB file): the cost of opening
+// must follow the directory, not the file.
+BENCHMARK(BM_Open10000Elements)->Arg(16)->Arg(16384)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Writing and flushing 200 MB with plain write(), as the reference for saving.
+double WriteAndSync(const QString& path, const std::vector<char>& data)
+{
+    const auto t0 = Clock::now();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::size_t at = 0; at < data.size();) {
+        const ssize_t put = ::write(fd, data.data() + at, std::min<std::size_t>(data.size() - at, 1 << 20));
+        if (put <= 0)
+            std::abort();
+        at += static_cast<std::size_t>(put);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    const double t = Seconds(t0, Clock::now());
+    ::unlink(QFile::encodeName(path).constData());
+    return t;
+}
+
+void BM_Save200MB(benchmark::State& state)
+{
+    const QString path = Scratch().filePath(QStringLiteral("save.anr"));
+    QFile::remove(path);
+    QFile::copy(BigDocument(), path);
+    const std::vector<char> plain(static_cast<std::size_t>(QFileInfo(path).size()), 'p');
+    storage::Storage s;
+    s.Open(path);
+    double ours = 0, reference = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // A small change, as a resource script makes, then the whole file is rewritten.
+        s.OpenStream(1, QStringLiteral("Changed"));
+        s.WriteLine(1, QString::number(++round));
+        s.CloseStream(1);
+        const auto t0 = Clock::now();
+        s.Save();
+        const double t = Seconds(t0, Clock::now());
+        state.SetIterationTime(t);
+        ours += t;
+        reference += WriteAndSync(Scratch().filePath(QStringLiteral("plain.bin")), plain);
+    }
+    s.Close();
+    QFile::remove(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(plain.size()));
+    Report(state, ours, reference);
+}
+BENCHMARK(BM_Save200MB)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Scratch().remove();
+    return 0;
+}
