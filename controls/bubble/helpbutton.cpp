@@ -1,5 +1,6 @@
 #include "helpbutton.h"
 #include "helpbutton_p.h"
+#include "presstracking_p.h"
 
 #include "captionfont.h"
 #include "resources.h"
@@ -35,12 +36,8 @@ constexpr quint32 kDefaultHightLight1 = 0x00FFFFFF;
 constexpr quint32 kDefaultHightLight2 = 0x00808080;
 constexpr quint32 kDefaultFontGray = 0x00808080;
 constexpr int kHeightPx = 22;
-constexpr int kFlashMs = 100;
 
 int Tpx() { return platform::Screen::TwipsPerPixelX(); }
-int Tpy() { return platform::Screen::TwipsPerPixelY(); }
-float Tx(double px) { return static_cast<float>(px * Tpx()); }
-float Ty(double px) { return static_cast<float>(px * Tpy()); }
 
 QVariant Long(quint32 v) { return QVariant::fromValue<int>(static_cast<int>(v)); }
 quint32 ToColour(const QVariant& v) { return static_cast<quint32>(v.toLongLong()); }
@@ -173,28 +170,12 @@ void HelpButtonPrivate::SetAccessKey(QChar key)
 
 void HelpButtonPrivate::ReleaseCapture()
 {
-    if (QWidget::mouseGrabber() == q)
-        q->releaseMouse();
+    hbctl::press::ReleaseCapture(q);
 }
 
 void HelpButtonPrivate::Flash()
 {
-    QPointer<HelpButton> self(q);
-    hover = pressed = true;
-    Repaint(false);
-    if (!self)
-        return;
-    // The pressed look stays for a moment; nothing else may run meanwhile.
-    if (q->isVisible())
-        q->repaint();
-    QThread::msleep(kFlashMs);
-    hover = pressed = false;
-    Repaint(false);
-    if (!self)
-        return;
-    ReleaseCapture();
-    hover = false;
-    emit q->Click();
+    hbctl::press::Flash(q, this);
 }
 
 void HelpButtonPrivate::ChangedAndRefresh(const char* name)
@@ -444,97 +425,43 @@ void HelpButton::showEvent(QShowEvent* event)
 
 void HelpButton::keyPressEvent(QKeyEvent* event)
 {
-    QPointer<HelpButton> self(this);
-    const int code = platform::KeyCodeOf(event);
-    const int shift = platform::ShiftCode(event->modifiers());
-    if (code == platform::keycode::Return)
-        d->Flash();
-    if (!self)
-        return;
-    emit KeyDown(code, shift);
-    if (!self)
-        return;
-    if (const int ascii = platform::KeyAsciiOf(event))
-        emit KeyPress(ascii);
+    hbctl::press::KeyPress(this, d.get(), event);
 }
 
 void HelpButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (d->pressed) {
-        d->pressed = false;
-        d->Repaint(false);
-    }
-    emit KeyUp(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
+    hbctl::press::KeyRelease(this, d.get(), event);
 }
 
 void HelpButton::mousePressEvent(QMouseEvent* event)
 {
-    d->pressedInside = true;
-    const QPointF p = event->position();
-    emit MouseDown(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
-                   Ty(std::floor(p.y())));
+    hbctl::press::MousePress(this, d.get(), event);
 }
 
 void HelpButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    QPointer<HelpButton> self(this);
-    const QPointF p = event->position();
-    const bool click = d->pressedInside && rect().contains(p.toPoint()) && event->button() == Qt::LeftButton;
-    d->pressedInside = false;
-    d->pressed = false;
-    d->Repaint(false);
-    if (!self)
-        return;
-    emit MouseUp(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
-                 Ty(std::floor(p.y())));
-    // A click while the other button is held is dropped.
-    if (self && click && hbctl::SecondaryButtonUp())
-        d->Flash();
+    hbctl::press::MouseRelease(this, d.get(), event);
 }
 
 void HelpButton::mouseMoveEvent(QMouseEvent* event)
 {
-    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
-    // Holding the mouse tells when the pointer leaves, even across other windows.
-    if (QWidget::mouseGrabber() != this && isVisible())
-        grabMouse();
-    const QPointF p = event->position();
-    if (p.x() > width() || p.x() < 0 || p.y() < 0 || p.y() > height()) {
-        d->ReleaseCapture();
-        d->hover = d->pressed = false;
-        d->Repaint(false);
-        emit MouseOut();
-        return;
-    }
-    if (!d->hover) {
-        d->hover = true;
-        d->Repaint(false);
-    }
-    emit MouseMove(platform::ButtonCode(event->buttons()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
-                   Ty(std::floor(p.y())));
+    hbctl::press::MouseMove(this, d.get(), event);
 }
 
 void HelpButton::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    // Where the window system refused the capture, leaving is reported this way.
-    if (d->hover && QWidget::mouseGrabber() != this) {
-        d->hover = d->pressed = false;
-        d->Repaint(false);
-        emit MouseOut();
-    }
+    hbctl::press::Leave(this, d.get());
 }
 
 void HelpButton::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    d->focused = true;
-    d->PlaceFocus();
+    hbctl::press::Focus(d.get(), true);
 }
 
 void HelpButton::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    d->focused = false;
-    d->PlaceFocus();
+    hbctl::press::Focus(d.get(), false);
 }

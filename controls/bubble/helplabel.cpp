@@ -1,5 +1,6 @@
 #include "helplabel.h"
 #include "helplabel_p.h"
+#include "presstracking_p.h"
 
 #include "captionfont.h"
 #include "resources.h"
@@ -30,14 +31,11 @@ namespace {
 
 constexpr quint32 kDesignBackColor = 0x00C0FFFF;
 constexpr quint32 kDefaultBackColor = 0x8000000F;
-constexpr int kFlashMs = 100;
 constexpr int kCaptionLeftTw = 350;
 constexpr int kCaptionTopTw = 10;
 
 int Tpx() { return platform::Screen::TwipsPerPixelX(); }
 int Tpy() { return platform::Screen::TwipsPerPixelY(); }
-float Tx(double px) { return static_cast<float>(px * Tpx()); }
-float Ty(double px) { return static_cast<float>(px * Tpy()); }
 
 QVariant Long(quint32 v) { return QVariant::fromValue<int>(static_cast<int>(v)); }
 quint32 ToColour(const QVariant& v) { return static_cast<quint32>(v.toLongLong()); }
@@ -144,27 +142,12 @@ void HelpLabelPrivate::PlaceFocus()
 
 void HelpLabelPrivate::ReleaseCapture()
 {
-    if (QWidget::mouseGrabber() == q)
-        q->releaseMouse();
+    hbctl::press::ReleaseCapture(q);
 }
 
 void HelpLabelPrivate::Flash()
 {
-    QPointer<HelpLabel> self(q);
-    hover = pressed = true;
-    Repaint(false);
-    if (!self)
-        return;
-    if (q->isVisible())
-        q->repaint();
-    QThread::msleep(kFlashMs);
-    hover = pressed = false;
-    Repaint(false);
-    if (!self)
-        return;
-    ReleaseCapture();
-    hover = false;
-    emit q->Click();
+    hbctl::press::Flash(q, this);
 }
 
 HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpLabelPrivate>(this))
@@ -329,98 +312,43 @@ void HelpLabel::showEvent(QShowEvent* event)
 
 void HelpLabel::keyPressEvent(QKeyEvent* event)
 {
-    QPointer<HelpLabel> self(this);
-    const int code = platform::KeyCodeOf(event);
-    const int shift = platform::ShiftCode(event->modifiers());
-    if (code == platform::keycode::Return)
-        d->Flash();
-    if (!self)
-        return;
-    emit KeyDown(code, shift);
-    if (!self)
-        return;
-    if (const int ascii = platform::KeyAsciiOf(event))
-        emit KeyPress(ascii);
+    hbctl::press::KeyPress(this, d.get(), event);
 }
 
 void HelpLabel::keyReleaseEvent(QKeyEvent* event)
 {
-    if (d->pressed) {
-        d->pressed = false;
-        d->Repaint(false);
-    }
-    emit KeyUp(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
+    hbctl::press::KeyRelease(this, d.get(), event);
 }
 
 void HelpLabel::mousePressEvent(QMouseEvent* event)
 {
-    d->pressedInside = true;
-    const QPointF p = event->position();
-    emit MouseDown(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
-                   Ty(std::floor(p.y())));
+    hbctl::press::MousePress(this, d.get(), event);
 }
 
 void HelpLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    QPointer<HelpLabel> self(this);
-    const QPointF p = event->position();
-    const bool click = d->pressedInside && rect().contains(p.toPoint()) && event->button() == Qt::LeftButton;
-    d->pressedInside = false;
-    d->pressed = false;
-    d->Repaint(false);
-    if (!self)
-        return;
-    emit MouseUp(platform::ButtonCode(event->button()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
-                 Ty(std::floor(p.y())));
-    if (self && click && hbctl::SecondaryButtonUp())
-        d->Flash();
+    hbctl::press::MouseRelease(this, d.get(), event);
 }
 
 void HelpLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
-    if (QWidget::mouseGrabber() != this && isVisible())
-        grabMouse();
-    const QPointF p = event->position();
-    if (p.x() > width() || p.x() < 0 || p.y() < 0 || p.y() > height()) {
-        d->ReleaseCapture();
-        d->hover = d->pressed = false;
-        d->Repaint(false);
-        emit MouseOut();
-        return;
-    }
-    QPointer<HelpLabel> self(this);
-    if (!d->hover) {
-        d->hover = true;
-        d->Repaint(false);
-        emit MouseOver();
-        if (!self)
-            return;
-    }
-    emit MouseMove(platform::ButtonCode(event->buttons()), platform::ShiftCode(event->modifiers()), Tx(std::floor(p.x())),
-                   Ty(std::floor(p.y())));
+    hbctl::press::MouseMove(this, d.get(), event);
 }
 
 void HelpLabel::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (d->hover && QWidget::mouseGrabber() != this) {
-        d->hover = d->pressed = false;
-        d->Repaint(false);
-        emit MouseOut();
-    }
+    hbctl::press::Leave(this, d.get());
 }
 
 void HelpLabel::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    d->focused = true;
-    d->PlaceFocus();
+    hbctl::press::Focus(d.get(), true);
 }
 
 void HelpLabel::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    d->focused = false;
-    d->PlaceFocus();
+    hbctl::press::Focus(d.get(), false);
 }
