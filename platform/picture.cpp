@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -57,11 +58,22 @@ QImage DecodePlainBmp(const QByteArray& bytes)
     if (image.isNull())
         return {};
     const bool bottomUp = height > 0;
+    const qsizetype lineBytes = image.bytesPerLine();
+    uchar* const bits = image.bits();
     for (qint64 row = 0; row < rows; ++row) {
         const uchar* src = p + kHeaders + row * stride;
-        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(bottomUp ? rows - 1 - row : row)));
-        for (qint32 x = 0; x < width; ++x, src += 3)
-            dst[x] = 0xFF000000u | (static_cast<QRgb>(src[2]) << 16) | (static_cast<QRgb>(src[1]) << 8) | src[0];
+        auto* dst = reinterpret_cast<QRgb*>(bits + (bottomUp ? rows - 1 - row : row) * lineBytes);
+        // Blue, green and red are the low three bytes of a little-endian word: one load
+        // per pixel, the fourth byte replaced by opaque alpha. The last pixel of a row is
+        // taken bytewise, as its word could reach past the file.
+        const qint32 wide = width - 1;
+        for (qint32 x = 0; x < wide; ++x) {
+            quint32 word;
+            std::memcpy(&word, src + 3 * x, sizeof word);
+            dst[x] = 0xFF000000u | qFromLittleEndian(word);
+        }
+        const uchar* last = src + 3 * wide;
+        dst[wide] = 0xFF000000u | (static_cast<QRgb>(last[2]) << 16) | (static_cast<QRgb>(last[1]) << 8) | last[0];
     }
     image.setDotsPerMeterX(qFromLittleEndian<qint32>(p + 38));
     image.setDotsPerMeterY(qFromLittleEndian<qint32>(p + 42));
