@@ -4,6 +4,7 @@
 // so there is a second reference that does: the copy, then fsync of file and directory.
 #include "resmith/console.h"
 #include "resmith/interpreter.h"
+#include "resmith/startup.h"
 #include "storage/storage.h"
 
 #include <QDir>
@@ -176,6 +177,7 @@ private:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    resmith::KeepFreedMemory(); // as the program does
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -188,7 +188,7 @@ void OutputFile::WriteDirect(const void* data, std::size_t n)
     const auto* p = static_cast<const char*>(data);
     std::uint64_t at = position_;
     while (n > 0) {
-        const std::size_t piece = n < kBufferSize ? n : kBufferSize;
+        const std::size_t piece = n < kPieceSize ? n : kPieceSize;
         if (const int err = CheckHook(at + piece))
             ThrowIo(err, true, "writing the new file");
         const ssize_t put = ::write(fd_, p, piece);
@@ -213,6 +213,8 @@ void OutputFile::Write(const void* data, std::size_t n)
     }
     if (buffer_.size() + n > kBufferSize)
         Flush();
+    if (buffer_.capacity() < kBufferSize)
+        buffer_.reserve(kBufferSize);
     const auto* p = static_cast<const char*>(data);
     buffer_.insert(buffer_.end(), p, p + n);
     position_ += n;
@@ -264,7 +266,7 @@ void OutputFile::CopyFrom(int fd, std::uint64_t offset, std::uint64_t n)
     bool kernelCopies = true;
     std::vector<char> buffer;
     while (n > 0) {
-        const std::size_t piece = n < kBufferSize ? static_cast<std::size_t>(n) : kBufferSize;
+        const std::size_t piece = n < kPieceSize ? static_cast<std::size_t>(n) : kPieceSize;
         if (const int err = CheckHook(position_ + piece))
             ThrowIo(err, true, "writing the new file");
         ssize_t put = -1;

@@ -64,7 +64,10 @@ public:
     std::uint64_t Position() const { return position_; }
 
 private:
-    static constexpr std::size_t kBufferSize = 1 << 20;
+    // Small pieces are gathered; large ones go straight to the file. The buffer stays
+    // small, as new memory costs a fault for every page it touches.
+    static constexpr std::size_t kBufferSize = 64 << 10;
+    static constexpr std::size_t kPieceSize = 1 << 20;
     void WriteDirect(const void* data, std::size_t n);
     int CheckHook(std::uint64_t lengthAfterWrite) const;
     int fd_;

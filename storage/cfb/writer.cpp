@@ -36,10 +36,14 @@ void LinkRun(std::vector<std::uint32_t>& table, std::uint32_t first, std::uint32
 
 void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links)
 {
-    std::vector<std::uint8_t> raw(links.size() * 4);
-    for (std::size_t i = 0; i < links.size(); ++i)
-        Put32(raw.data() + 4 * i, links[i]);
-    out.Write(raw.data(), raw.size());
+    // A sector at a time: no second copy of a large table.
+    std::uint8_t raw[kSector];
+    for (std::size_t i = 0; i < links.size();) {
+        std::size_t k = 0;
+        for (; k < kLinksPerSector && i < links.size(); ++k, ++i)
+            Put32(raw + 4 * k, links[i]);
+        out.Write(raw, 4 * k);
+    }
 }
 
 } // namespace
