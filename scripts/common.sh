@@ -9,6 +9,9 @@ HB_PACKAGES=(
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
+  # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
+  # assistant window's end-to-end test
+  libxcb1-dev trayer imagemagick
   python3 python3-olefile
 )
 

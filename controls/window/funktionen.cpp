@@ -1,9 +1,11 @@
 #include "funktionen.h"
 
+#include "platform/bytetext.h"
 #include "platform/events.h"
 #include "platform/form.h"
 #include "platform/geometry.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -101,6 +103,24 @@ bool SecondaryButtonUp()
     // The toolkit reports logical buttons: a swapped mouse already has its secondary
     // button reported as the right one.
     return !(QGuiApplication::mouseButtons() & Qt::RightButton);
+}
+
+bool PlayWave(const QString& data)
+{
+    if (platform::Sound::DeviceCount() == 0)
+        return false;
+    // Whether the bytes could be played is not asked: the sound has been handed over.
+    platform::Sound::Play(platform::BytesFromText(data));
+    platform::DoEvents();
+    return true;
+}
+
+bool StopSoundNow()
+{
+    if (platform::Sound::DeviceCount() == 0)
+        return false;
+    platform::Sound::Stop();
+    return true;
 }
 
 } // namespace hbctl

@@ -29,4 +29,12 @@ bool OpenLink(QWidget* window, const QString& link, const QString& verb = QStrin
 // True when the secondary mouse button is not held down.
 bool SecondaryButtonUp();
 
+// Plays a wave file's bytes (one character per byte) without waiting; a later sound
+// replaces it. False only when there is no output device: bytes that are no playable
+// wave file are silently not heard.
+bool PlayWave(const QString& data);
+
+// Ends the sound that plays. False when there is no output device.
+bool StopSoundNow();
+
 } // namespace hbctl

@@ -1,0 +1,162 @@
+#include "animationloader.h"
+
+#include "bitmapsdefs.h"
+#include "frmassi.h"
+#include "frmstorage.h"
+
+#include "platform/numeric.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "shared/textroutines.h"
+#include "storage/streamreaders.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace hbctl {
+
+namespace {
+
+// Blanks at both ends, as the course writes them (tabs are part of a name).
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Display times are whole milliseconds from 0 to 65535; anything outside is clamped.
+std::int32_t ShowTimeOf(const QString& text)
+{
+    const double value = platform::Val(text);
+    if (!std::isfinite(value))
+        return value > 0 ? 65535 : 0;
+    const double clamped = std::clamp(value, 0.0, 65535.0);
+    return static_cast<std::int32_t>(platform::RoundHalfEven(clamped));
+}
+
+int FrameSize(AnimationSource& source, const QString& stream, int tpp)
+{
+    const double value = platform::Val(source.ReadText(QStringLiteral("INFO"), stream)) * tpp;
+    if (!std::isfinite(value) || value <= 0 || value > 1.0e9)
+        return 0;
+    return static_cast<int>(platform::RoundHalfEven(value));
+}
+
+// The open resource file of the process.
+class StorageSource : public AnimationSource {
+public:
+    explicit StorageSource(storage::Storage& storage) : storage_(storage) {}
+    QString ReadText(const QString& folder, const QString& stream) override
+    {
+        return storage::ReadStreamText(storage_, folder, stream);
+    }
+    QString ReadData(const QString& folder, const QString& stream) override
+    {
+        return storage::ReadStreamData(storage_, folder, stream);
+    }
+    bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) override
+    {
+        return storage::ReadStreamPicture(storage_, folder, stream, picture);
+    }
+
+private:
+    storage::Storage& storage_;
+};
+
+} // namespace
+
+bool LoadAnimation(const QString& name)
+{
+    // Asking never loads the storage form: without it no file is open.
+    frmStorage* holder = frmStorage::Existing();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    return LoadAnimation(name, source);
+}
+
+bool LoadAnimation(const QString& name, AnimationSource& source)
+{
+    frmAssi* window = frmAssi::Existing();
+    if (!window || !window->IsLoaded())
+        return false;
+    const QString animations = QStringLiteral("ANIMATIONS");
+
+    const QString bitmapName = source.ReadText(animations, name + QStringLiteral("\\Bitmap"));
+    if (bitmapName.isEmpty())
+        return false;
+    platform::Picture strip;
+    if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
+        return false;
+    const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
+    if (course.isEmpty())
+        return false;
+    const QString defaultTime = source.ReadText(animations, name + QStringLiteral("\\DefaultTime"));
+    const int h = FrameSize(source, QStringLiteral("Height"), platform::Screen::TwipsPerPixelY());
+    const int w = FrameSize(source, QStringLiteral("Width"), platform::Screen::TwipsPerPixelX());
+    if (h <= 0 || w <= 0)
+        return false;
+
+    // The course is read in full before the player stops: the list is rebuilt in one go.
+    // Splitting once gives the same fields as walking them one by one, in linear time.
+    const QStringList items = course.split(QLatin1Char(','));
+    std::vector<BitmapsDef> parsed;
+    parsed.reserve(static_cast<size_t>(items.size()));
+    QHash<QString, QString> sounds; // a sound used twice is read once and shared
+    for (const QString& item : items) {
+        const qsizetype semi = item.indexOf(QLatin1Char(';'));
+        const QString first = semi < 0 ? item : item.left(semi);
+        if (first.startsWith(QLatin1Char('*'))) {
+            const QString wave = TrimBlanks(first.mid(1));
+            QString data;
+            if (!wave.isEmpty()) {
+                const auto it = sounds.constFind(wave);
+                data = it != sounds.constEnd() ? *it : sounds.insert(wave, source.ReadData(QStringLiteral("WAVS"), wave)).value();
+            }
+            parsed.push_back({data, 0, true});
+        } else {
+            QString time;
+            if (semi >= 0) {
+                const qsizetype next = item.indexOf(QLatin1Char(';'), semi + 1);
+                time = item.mid(semi + 1, next < 0 ? -1 : next - semi - 1);
+            }
+            if (time.isEmpty())
+                time = defaultTime.isEmpty() ? QStringLiteral("100") : defaultTime;
+            parsed.push_back({first, ShowTimeOf(time), false});
+        }
+    }
+
+    platform::Timer* timer = window->Timer1();
+    timer->setEnabled(false);
+    // The end of the previous animation must not be reported for this one.
+    timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), QStringLiteral("alles")));
+    QPointer<frmAssi> alive(window);
+    emit window->AnimationBegin();
+    if (!alive || !alive->IsLoaded())
+        return false;
+
+    window->setAnimatorHeight(h);
+    window->setAnimatorWidth(w);
+    window->setAnimatorLast(1);
+    window->setAnimatorBitmap(strip);
+
+    BitmapsDefs& list = BitmapsDefs::Instance();
+    list.Clear();
+    list.Reserve(static_cast<int>(parsed.size()));
+    for (BitmapsDef& item : parsed)
+        list.Add(item.NrOrWave, item.ShowTime, item.IsWave);
+
+    timer->setEnabled(true);
+    timer->setInterval(1);
+    return true;
+}
+
+} // namespace hbctl

@@ -1,0 +1,570 @@
+#include "frmassi.h"
+
+#include "bitmapsdefs.h"
+#include "formanimation.h"
+#include "funktionen.h"
+#include "helpanimation.h"
+
+#include "controls/bubble/helpbubble.h"
+
+#include "platform/commandbutton.h"
+#include "platform/error.h"
+#include "platform/events.h"
+#include "platform/label.h"
+#include "platform/metrics.h"
+#include "platform/numeric.h"
+#include "platform/picturebox.h"
+#include "platform/screen.h"
+#include "platform/shape.h"
+#include "platform/systemtray.h"
+#include "platform/timer.h"
+#include "platform/windowmove.h"
+
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+namespace hbctl {
+
+namespace {
+
+QPointer<frmAssi>& Single()
+{
+    static QPointer<frmAssi> instance;
+    return instance;
+}
+
+constexpr quint32 kWhite = 0x00FFFFFFu;
+
+// The bubble form's bubble control, found by name as every bubble form carries it.
+HelpBubble* BubbleOf(const QWidget* form)
+{
+    return form ? form->findChild<HelpBubble*>(QStringLiteral("Bubble")) : nullptr;
+}
+
+// Bubble styles by placement: the pointer faces the assistant.
+constexpr int kStyleForPlacement[4] = {3, 2, 1, 0};
+
+} // namespace
+
+frmAssi* frmAssi::Instance()
+{
+    if (!Single())
+        Single() = new frmAssi();
+    return Single();
+}
+
+frmAssi* frmAssi::Existing() { return Single(); }
+
+bool frmAssi::IsInstanceLoaded() { return Single() && Single()->IsLoaded(); }
+
+frmAssi::frmAssi()
+{
+    setObjectName(QStringLiteral("frmAssi"));
+    // The placement of the bubble reads where this window is: that must be true.
+    platform::KeepBorderlessPositionsTrue();
+    // The window draws its own dialog frame and title band; the window system adds none,
+    // and the assistant stays out of the taskbar.
+    setBorderStyle(BorderStyle::None);
+    setShowInTaskbar(false);
+    setDeleteOnUnload(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+
+    titelShape_ = new platform::Shape(client_);
+    titelShape_->setObjectName(QStringLiteral("TitelShape"));
+    titelShape_->setBorderStyle(0);
+    titelShape_->setFillStyle(0);
+    titelShape_->setFillColor(platform::syscolour::ActiveCaption);
+    titelShape_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    titelLabel_ = new platform::Label(client_);
+    titelLabel_->setObjectName(QStringLiteral("TitelLabel"));
+    titelLabel_->setBackStyle(platform::Label::BackStyle::Transparent);
+    titelLabel_->setForeColor(platform::syscolour::CaptionText);
+    titelLabel_->setAutoSize(true);
+    titelLabel_->setCaption(QStringLiteral("DiveVud"));
+
+    picture1_ = new platform::PictureBox(client_);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->resize(0, 0);
+
+    cmdClose_ = new platform::CommandButton(client_);
+    cmdClose_->setObjectName(QStringLiteral("CMDClose"));
+    cmdClose_->setGraphical(true);
+    cmdClose_->setPicture(CloseGlyph());
+    cmdClose_->setDownPicture(CloseGlyph());
+    cmdClose_->setMaskColor(kWhite);
+    cmdClose_->setUseMaskColor(true);
+
+    dummy_ = new platform::CommandButton(client_);
+    dummy_->setObjectName(QStringLiteral("Dummy"));
+    dummy_->setCaption(QStringLiteral("Dummy"));
+
+    timer1_ = new platform::Timer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(0);
+
+    helpAnimation1_ = new HelpAnimation(this);
+    helpAnimation1_->setObjectName(QStringLiteral("HelpAnimation1"));
+    formAnimation1_ = new FormAnimation(this);
+    formAnimation1_->setObjectName(QStringLiteral("FormAnimation1"));
+
+    // The window's own handlers come first: the assistant control connects later and
+    // sees the player's signals of the same tick.
+    connect(timer1_, &platform::Timer::Tick, this, &frmAssi::PlayerStep);
+    for (platform::Control* c : {static_cast<platform::Control*>(picture1_), static_cast<platform::Control*>(titelLabel_)}) {
+        c->installEventFilter(this);
+        connect(c, &platform::Control::MouseDown, this, [this](int button, int, float, float) { BeginDrag(button); });
+        connect(c, &platform::Control::MouseUp, this, [this](int, int, float, float) { OnMouseUp(); });
+        connect(c, &platform::Control::DblClick, this, &frmAssi::RestoreBubble);
+    }
+    connect(cmdClose_, &platform::Control::MouseDown, this, [this](int, int, float, float) { HideBubble(); });
+    connect(cmdClose_, &platform::Control::MouseUp, this, [this](int, int, float, float) {
+        dummy_->setFocus();
+        if (modal_)
+            RestoreBubble();
+    });
+    connect(cmdClose_, &platform::Control::Click, this, &frmAssi::CloseClicked);
+    connect(this, &Form::Unloaded, this, [this] {
+        timer1_->setEnabled(false);
+        // A window that has gone is never handed out again, even before it is deleted.
+        if (Single() == this)
+            Single() = nullptr;
+    });
+}
+
+frmAssi::~frmAssi() = default;
+
+QImage frmAssi::CloseGlyph()
+{
+    static const char* const rows[8] = {"##....##", "###..###", ".######.", "..####..",
+                                        "..####..", ".######.", "###..###", "##....##"};
+    QImage glyph(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            glyph.setPixel(x, y, rows[y][x] == '#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return glyph;
+}
+
+void frmAssi::OnLoad()
+{
+    animatorBitmap_ = platform::Picture();
+    strip_ = QImage();
+    animatorLast_ = 0;
+    animatorWidth_ = 0;
+    animatorHeight_ = 0;
+    picture1_->resize(0, 0);
+    titel_ = QStringLiteral("DiveVud");
+    titelFont_ = font();
+    bubbleAnimation_ = true;
+    bubbleAniSteps_ = 10;
+    bubbleAniRadiusX_ = 150;
+    bubbleAniRadiusY_ = 150;
+    bubbleAniLineColor_ = 0;
+    closeStop_ = false;
+    setModal(false);
+    firstShow_ = true;
+    // Nothing is attached until a message attaches its bubble form.
+    thisBubbleForm_ = nullptr;
+    busy_ = false;
+    timer1_->setInterval(0);
+    timer1_->setEnabled(true);
+    // Out of sight, whatever its size.
+    dummy_->Move(-1000, 0, 855, 375);
+    LayoutWindow();
+}
+
+void frmAssi::OnActivate()
+{
+    if (firstShow_)
+        firstShow_ = false;
+    else if (modal_)
+        HideBubble();
+}
+
+// --- properties -------------------------------------------------------------------------
+
+void frmAssi::setAnimatorBitmap(const platform::Picture& picture)
+{
+    animatorBitmap_ = picture;
+    const QImage& image = picture.Image();
+    strip_ = image.isNull() || image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+void frmAssi::setAnimatorWidth(int twips)
+{
+    animatorWidth_ = twips;
+    picture1_->setWidth(std::max(0, twips));
+    LayoutWindow();
+}
+
+void frmAssi::setAnimatorHeight(int twips)
+{
+    animatorHeight_ = twips;
+    picture1_->setHeight(std::max(0, twips));
+    LayoutWindow();
+}
+
+void frmAssi::setTitel(const QString& text)
+{
+    titel_ = text;
+    LayoutWindow();
+}
+
+void frmAssi::setTitelFont(const QFont& font)
+{
+    titelFont_ = font;
+    LayoutWindow();
+}
+
+void frmAssi::setBubbleAniSteps(int steps) { bubbleAniSteps_ = platform::ToInt16(steps); }
+
+void frmAssi::setModal(bool on)
+{
+    modal_ = on;
+    cmdClose_->setEnabled(!on);
+}
+
+// --- layout and painting ----------------------------------------------------------------
+
+void frmAssi::LayoutWindow()
+{
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    const int tppy = platform::Screen::TwipsPerPixelY();
+    titelLabel_->setLabelFont(titelFont_);
+    titelLabel_->setCaption(titel_);
+
+    const int width = Width();
+    titelShape_->Move(0, 0, width + 200, titelLabel_->Height() + 100);
+    titelLabel_->Move(50, 50);
+    const int shapeHeight = titelShape_->Height();
+    const int side = std::max(0, shapeHeight - 100);
+    cmdClose_->Move(width - side - 120, 50, side, side);
+    picture1_->Move(0, shapeHeight);
+
+    // Outer size: the frame on every side and a caption's height for the title band.
+    const double height = static_cast<double>(animatorHeight_) +
+                          (2.0 * platform::Metrics::DialogFrameY + platform::Metrics::CaptionHeight) * tppy;
+    const double outerWidth = static_cast<double>(animatorWidth_) + 2.0 * platform::Metrics::DialogFrameX * tppx;
+    setHeight(std::max(0.0, height));
+    setWidth(std::max(0.0, outerWidth));
+    // The title band and the close button follow the final width.
+    if (Width() != width) {
+        titelShape_->setWidth(Width() + 200);
+        cmdClose_->setLeft(Width() - side - 120);
+    }
+}
+
+void frmAssi::resizeEvent(QResizeEvent* event)
+{
+    const int fx = platform::Metrics::DialogFrameX;
+    const int fy = platform::Metrics::DialogFrameY;
+    client_->setGeometry(fx, fy, std::max(0, width() - 2 * fx), std::max(0, height() - 2 * fy));
+    Form::resizeEvent(event);
+}
+
+void frmAssi::paintEvent(QPaintEvent*)
+{
+    // A fixed dialog frame: light outer edge, a raised bevel, then the face colour.
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, platform::ToQColor(platform::syscolour::ButtonFace));
+    auto bevel = [&](const QRect& box, QColor light, QColor dark) {
+        p.setPen(light);
+        p.drawLine(box.topLeft(), box.topRight());
+        p.drawLine(box.topLeft(), box.bottomLeft());
+        p.setPen(dark);
+        p.drawLine(box.bottomLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomRight());
+    };
+    bevel(r, platform::ToQColor(platform::syscolour::ButtonFace), QColor(0, 0, 0));
+    bevel(r.adjusted(1, 1, -1, -1), platform::ToQColor(platform::syscolour::ButtonHighlight),
+          platform::ToQColor(platform::syscolour::ButtonShadow));
+}
+
+// --- mouse and close button ------------------------------------------------------------
+
+bool frmAssi::eventFilter(QObject* watched, QEvent* event)
+{
+    // A drag starts where the button went down on the character or the title.
+    if (event->type() == QEvent::MouseButtonPress)
+        pressGlobal_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    return Form::eventFilter(watched, event);
+}
+
+void frmAssi::mousePressEvent(QMouseEvent* event)
+{
+    pressGlobal_ = event->globalPosition().toPoint();
+    BeginDrag(platform::ButtonCode(event->button()));
+}
+
+void frmAssi::mouseReleaseEvent(QMouseEvent*)
+{
+    OnMouseUp();
+}
+
+void frmAssi::mouseDoubleClickEvent(QMouseEvent*)
+{
+    RestoreBubble();
+}
+
+void frmAssi::OnMouseUp()
+{
+    if (modal_)
+        RestoreBubble();
+}
+
+void frmAssi::BeginDrag(int button)
+{
+    HideBubble();
+    if (button != 1)
+        return;
+    QPointer<frmAssi> self(this);
+    platform::DoEvents();
+    if (!self)
+        return;
+    platform::DragWindow(this, pressGlobal_);
+    if (self && modal_)
+        RestoreBubble();
+}
+
+void frmAssi::CloseClicked()
+{
+    dummy_->setFocus();
+    closeStop_ = false;
+    QPointer<frmAssi> self(this);
+    if (auto* bubble = qobject_cast<platform::Form*>(thisBubbleForm_.data()))
+        bubble->Unload();
+    else if (thisBubbleForm_)
+        thisBubbleForm_->close();
+    if (self)
+        Unload();
+}
+
+// --- bubble placement ------------------------------------------------------------------
+
+void frmAssi::HideBubble()
+{
+    if (busy_ || !thisBubbleForm_)
+        return;
+    thisBubbleForm_->setVisible(false);
+    for (int i = 0; i < 3; ++i)
+        platform::DoEvents();
+}
+
+void frmAssi::RestoreBubble()
+{
+    if (!thisBubbleForm_ || busy_)
+        return;
+    QPointer<frmAssi> self(this);
+    busy_ = true;
+    MovingForm();
+    if (!self)
+        return;
+    CheckTop();
+    if (!self)
+        return;
+    if (thisBubbleForm_)
+        thisBubbleForm_->setVisible(true);
+    for (int i = 0; i < 3 && self; ++i)
+        platform::DoEvents();
+    if (self)
+        busy_ = false;
+}
+
+platform::RectPx frmAssi::BubbleRectFor(int P, int L, int T, int W, int H, int BW, int BH, int TH, int OS, int tppx,
+                                        int tppy)
+{
+    const std::int64_t bb = static_cast<std::int64_t>(BH) - TH;
+    std::int64_t y = 0;
+    std::int64_t x = 0;
+    switch (P) {
+    case 0: y = std::int64_t{T} + 400 - TH - bb; x = std::int64_t{L} + 400 + OS - BW; break;
+    case 1: y = std::int64_t{T} + 400 - TH - bb; x = std::int64_t{L} + W - 400 - OS; break;
+    case 2: y = std::int64_t{T} + H - 400; x = std::int64_t{L} + 400 + OS - BW; break;
+    default: y = std::int64_t{T} + H - 400; x = std::int64_t{L} + W - 400; break;
+    }
+    tppx = std::max(1, tppx);
+    tppy = std::max(1, tppy);
+    // C++ division truncates towards zero, as the placement wants.
+    return {static_cast<int>(x / tppx), static_cast<int>(y / tppy), static_cast<int>((x + BW) / tppx),
+            static_cast<int>((y + TH + bb) / tppy)};
+}
+
+platform::RectPx frmAssi::BubbleRect(int P) const
+{
+    const QWidget* form = thisBubbleForm_;
+    if (!form)
+        return {};
+    const HelpBubble* bubble = BubbleOf(form);
+    return BubbleRectFor(P, Left(), Top(), Width(), Height(), platform::WidthOf(form), platform::HeightOf(form),
+                         bubble ? bubble->TriangleHeight() : 0, bubble ? bubble->OffSet() : 0,
+                         platform::Screen::TwipsPerPixelX(), platform::Screen::TwipsPerPixelY());
+}
+
+void frmAssi::MovingForm()
+{
+    QWidget* form = thisBubbleForm_;
+    if (!form)
+        return;
+    QPointer<frmAssi> self(this);
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    const int tppy = platform::Screen::TwipsPerPixelY();
+    const auto screenW = platform::IntDiv(platform::Screen::Width(), tppx);
+    const auto screenH = platform::IntDiv(platform::Screen::Height(), tppy);
+
+    form->setVisible(false);
+    platform::MoveTo(form, -1000, -1000);
+    QPointer<HelpBubble> bubble = BubbleOf(form);
+
+    int placement = 3;
+    platform::RectPx r = BubbleRect(3);
+    if (screenH < r.bottom) {
+        placement = 1;
+        r = BubbleRect(1);
+    }
+    if (screenW < r.right) {
+        placement = placement == 1 ? 0 : 2;
+        r = BubbleRect(placement);
+    }
+    platform::MoveTo(form, static_cast<double>(r.left) * tppx, static_cast<double>(r.top) * tppy);
+
+    if (bubble)
+        bubble->setStyle(kStyleForPlacement[placement]);
+    if (bubble)
+        bubble->setAutoSize(true);
+    if (bubble)
+        bubble->MakeRoundedForm();
+    if (bubble)
+        bubble->Refresh(); // lets events run
+    if (!self)
+        return;
+    // Bubble forms lay out their own contents for the new style, when they can; a form
+    // without the method is placed all the same.
+    if (thisBubbleForm_)
+        QMetaObject::invokeMethod(thisBubbleForm_, "ThisResizing", Qt::DirectConnection);
+    if (!self)
+        return;
+    CheckLeft();
+    ZoomBubble();
+    for (int i = 0; i < 2 && self; ++i)
+        platform::DoEvents();
+}
+
+void frmAssi::CheckLeft()
+{
+    QWidget* form = thisBubbleForm_;
+    if (!form)
+        return;
+    const int left = platform::LeftOf(form);
+    if (left < 0) {
+        setLeft(static_cast<double>(Left()) - left);
+        platform::SetLeft(form, 0);
+    }
+}
+
+void frmAssi::CheckTop()
+{
+    QPointer<QWidget> form = thisBubbleForm_;
+    if (!form)
+        return;
+    const int top = platform::TopOf(form);
+    if (top >= 0)
+        return;
+    QPointer<frmAssi> self(this);
+    setTop(static_cast<double>(Top()) + std::abs(top));
+    platform::DoEvents();
+    if (!form)
+        return;
+    platform::SetTop(form, 0);
+    platform::DoEvents();
+}
+
+void frmAssi::ZoomBubble()
+{
+    if (!bubbleAnimation_ || !thisBubbleForm_)
+        return;
+    helpAnimation1_->setLineColor(bubbleAniLineColor_);
+    helpAnimation1_->setAnimateSteps(bubbleAniSteps_);
+    helpAnimation1_->setRoundRadiusX(bubbleAniRadiusX_);
+    helpAnimation1_->setRoundRadiusY(bubbleAniRadiusY_);
+    helpAnimation1_->Animate(thisBubbleForm_);
+}
+
+// --- the animation player --------------------------------------------------------------
+
+void frmAssi::PaintFrame(double number)
+{
+    platform::Surface& s = picture1_->surface();
+    // The surface follows the box even while the window is hidden (no resize events then).
+    s.ResizePx(picture1_->width(), picture1_->height());
+    s.Cls();
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    const int w = platform::Screen::ToPixelsX(animatorWidth_);
+    const int h = platform::Screen::ToPixelsY(animatorHeight_);
+    // Frames left of the strip (number below 1) or right of it show only the background.
+    const double left = static_cast<double>(animatorWidth_) * (number - 1.0) / tppx;
+    if (w > 0 && h > 0 && !strip_.isNull() && std::isfinite(left) && left >= 0 && left < strip_.width()) {
+        const int sx = static_cast<int>(platform::RoundHalfEven(left));
+        s.CopyFromPx(strip_, sx, 0, w, h, 0, 0);
+    }
+    picture1_->update();
+}
+
+void frmAssi::PlayerStep()
+{
+    BitmapsDefs& list = BitmapsDefs::Instance();
+    if (list.Count() == 0) {
+        timer1_->setEnabled(false);
+        return;
+    }
+    if (animatorLast_ < 1 || animatorLast_ > list.Count())
+        animatorLast_ = 1;
+    const BitmapsDef item = list.Item(animatorLast_);
+    const std::uint64_t generation = list.Generation();
+    QPointer<frmAssi> self(this);
+    // Events run inside the step; a new animation loaded meanwhile owns the player then,
+    // and this step must not move its course on.
+    auto stillOurs = [&] { return self && list.Generation() == generation; };
+
+    platform::DoEvents();
+    if (!stillOurs())
+        return;
+    if (item.IsWave) {
+        timer1_->setInterval(1);
+        if (item.NrOrWave.isEmpty()) {
+            if (StopSoundNow())
+                timer1_->setTag(timer1_->Tag() + QStringLiteral("$$STOPSOUND"));
+        } else if (PlayWave(item.NrOrWave)) {
+            timer1_->setTag(timer1_->Tag() + QStringLiteral("$$BEGINSOUND"));
+        }
+        if (!stillOurs())
+            return;
+    } else {
+        timer1_->setInterval(std::clamp(item.ShowTime, 0, 65535));
+        platform::DoEvents();
+        if (!stillOurs())
+            return;
+        PaintFrame(platform::Val(item.NrOrWave));
+        platform::DoEvents();
+        if (!stillOurs())
+            return;
+    }
+
+    if (animatorLast_ + 1 <= list.Count())
+        ++animatorLast_;
+    else if (item.ShowTime != 0)
+        animatorLast_ = 1;
+    else {
+        timer1_->setEnabled(false);
+        timer1_->setTag(timer1_->Tag() + QStringLiteral("$$ANIMATIONEND"));
+    }
+}
+
+} // namespace hbctl

@@ -1,0 +1,179 @@
+#pragma once
+
+// The assistant window: a small floating window with a title band and a close button of
+// its own, the picture box on which the animation player paints the frames, the timer
+// that drives the player, and the placement of the assistant's speech bubble.
+//
+// One instance per process. Instance() creates it (unloaded, so that the assistant
+// control can connect to Loaded before it calls Load()); Existing() only asks. The window
+// deletes itself after it has unloaded, and the next Instance() creates a fresh one.
+
+#include "platform/form.h"
+#include "platform/geometry.h"
+#include "platform/picture.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+class CommandButton;
+class Label;
+class PictureBox;
+class Shape;
+class Timer;
+} // namespace platform
+
+namespace hbctl {
+
+class FormAnimation;
+class HelpAnimation;
+
+class frmAssi : public platform::Form {
+    Q_OBJECT
+    Q_PROPERTY(int AnimatorLast READ AnimatorLast WRITE setAnimatorLast)
+    Q_PROPERTY(int AnimatorWidth READ AnimatorWidth WRITE setAnimatorWidth)
+    Q_PROPERTY(int AnimatorHeight READ AnimatorHeight WRITE setAnimatorHeight)
+    Q_PROPERTY(QString Titel READ Titel WRITE setTitel)
+    Q_PROPERTY(QFont TitelFont READ TitelFont WRITE setTitelFont)
+    Q_PROPERTY(bool BubbleAnimation READ BubbleAnimation WRITE setBubbleAnimation)
+    Q_PROPERTY(int BubbleAniSteps READ BubbleAniSteps WRITE setBubbleAniSteps)
+    Q_PROPERTY(int BubbleAniRadiusX READ BubbleAniRadiusX WRITE setBubbleAniRadiusX)
+    Q_PROPERTY(int BubbleAniRadiusY READ BubbleAniRadiusY WRITE setBubbleAniRadiusY)
+    Q_PROPERTY(quint32 BubbleAniLineColor READ BubbleAniLineColor WRITE setBubbleAniLineColor)
+    Q_PROPERTY(bool CloseStop READ CloseStop WRITE setCloseStop)
+    Q_PROPERTY(bool Modal READ Modal WRITE setModal)
+    Q_PROPERTY(bool FirstShow READ FirstShow WRITE setFirstShow)
+
+public:
+    static frmAssi* Instance();
+    static frmAssi* Existing();
+    // True when the window exists and is loaded; never creates it.
+    static bool IsInstanceLoaded();
+
+    // Controls, by the names the assistant control uses.
+    platform::PictureBox* Picture1() const { return picture1_; }
+    platform::Timer* Timer1() const { return timer1_; }
+    platform::Shape* TitelShape() const { return titelShape_; }
+    platform::Label* TitelLabel() const { return titelLabel_; }
+    platform::CommandButton* CMDClose() const { return cmdClose_; }
+    platform::CommandButton* Dummy() const { return dummy_; }
+    hbctl::HelpAnimation* HelpAnimation1() const { return helpAnimation1_; }
+    hbctl::FormAnimation* FormAnimation1() const { return formAnimation1_; }
+
+    // Properties.
+    const platform::Picture& AnimatorBitmap() const { return animatorBitmap_; }
+    void setAnimatorBitmap(const platform::Picture& picture);
+    // The course item that the next tick plays (from 1). Courses may be longer than 16 bits
+    // count, so this keeps 32 bits.
+    int AnimatorLast() const { return animatorLast_; }
+    void setAnimatorLast(int index) { animatorLast_ = index; }
+    int AnimatorWidth() const { return animatorWidth_; }
+    void setAnimatorWidth(int twips);
+    int AnimatorHeight() const { return animatorHeight_; }
+    void setAnimatorHeight(int twips);
+    const QString& Titel() const { return titel_; }
+    void setTitel(const QString& text);
+    const QFont& TitelFont() const { return titelFont_; }
+    void setTitelFont(const QFont& font);
+    bool BubbleAnimation() const { return bubbleAnimation_; }
+    void setBubbleAnimation(bool on) { bubbleAnimation_ = on; }
+    int BubbleAniSteps() const { return bubbleAniSteps_; }
+    // 16 bits: values that do not fit raise platform::Error 6.
+    void setBubbleAniSteps(int steps);
+    int BubbleAniRadiusX() const { return bubbleAniRadiusX_; }
+    void setBubbleAniRadiusX(int twips) { bubbleAniRadiusX_ = twips; }
+    int BubbleAniRadiusY() const { return bubbleAniRadiusY_; }
+    void setBubbleAniRadiusY(int twips) { bubbleAniRadiusY_ = twips; }
+    quint32 BubbleAniLineColor() const { return bubbleAniLineColor_; }
+    void setBubbleAniLineColor(quint32 colour) { bubbleAniLineColor_ = colour; }
+    bool CloseStop() const { return closeStop_; }
+    void setCloseStop(bool on) { closeStop_ = on; }
+    bool Modal() const { return modal_; }
+    // Also disables the close button while a modal bubble is up.
+    void setModal(bool on);
+    bool FirstShow() const { return firstShow_; }
+    void setFirstShow(bool on) { firstShow_ = on; }
+    QWidget* ThisBubbleForm() const { return thisBubbleForm_; }
+    void setThisBubbleForm(QWidget* form) { thisBubbleForm_ = form; }
+    bool Busy() const { return busy_; }
+
+    // Bubble placement.
+    void MovingForm();
+    void CheckTop();
+    void CheckLeft();
+    void HideBubble();
+    void RestoreBubble();
+    void ZoomBubble();
+    // The bubble's rectangle in pixels for placement P (0 above left, 1 above right,
+    // 2 below left, 3 below right).
+    platform::RectPx BubbleRect(int P) const;
+    // The same from plain numbers (twips; tpp rounded): the window's L, T, W, H, the
+    // bubble form's width and height, the pointer height and the offset.
+    static platform::RectPx BubbleRectFor(int P, int L, int T, int W, int H, int BW, int BH, int TH, int OS,
+                                          int tppx, int tppy);
+
+    // Lays the title band, close button and picture box out and sizes the window.
+    void LayoutWindow();
+    // One tick of the animation player.
+    void PlayerStep();
+
+    // The 8 x 8 close glyph: a black X on white (white is the mask colour).
+    static QImage CloseGlyph();
+
+signals:
+    // An animation has been loaded and is about to start.
+    void AnimationBegin();
+
+protected:
+    void OnLoad() override;
+    void OnActivate() override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmAssi();
+    ~frmAssi() override;
+
+    void BeginDrag(int button);
+    void OnMouseUp();
+    void CloseClicked();
+    void PaintFrame(double number);
+
+    QWidget* client_ = nullptr; // the area inside the dialog frame
+    platform::PictureBox* picture1_ = nullptr;
+    platform::Timer* timer1_ = nullptr;
+    platform::Shape* titelShape_ = nullptr;
+    platform::Label* titelLabel_ = nullptr;
+    platform::CommandButton* cmdClose_ = nullptr;
+    platform::CommandButton* dummy_ = nullptr;
+    HelpAnimation* helpAnimation1_ = nullptr;
+    FormAnimation* formAnimation1_ = nullptr;
+
+    platform::Picture animatorBitmap_;
+    QImage strip_; // the strip in the pixel format the copy wants, made once per picture
+    int animatorLast_ = 0;
+    int animatorWidth_ = 0;
+    int animatorHeight_ = 0;
+    QString titel_;
+    QFont titelFont_;
+    bool bubbleAnimation_ = true;
+    int bubbleAniSteps_ = 10;
+    int bubbleAniRadiusX_ = 150;
+    int bubbleAniRadiusY_ = 150;
+    quint32 bubbleAniLineColor_ = 0;
+    bool closeStop_ = false;
+    bool modal_ = false;
+    bool firstShow_ = true;
+    QPointer<QWidget> thisBubbleForm_;
+    bool busy_ = false;
+    QPoint pressGlobal_; // where the last button press on the window went down
+};
+
+} // namespace hbctl
