@@ -334,7 +334,7 @@ void SpillFile::CutBack()
 
 void SpillFile::DropLast(std::uint64_t start)
 {
-    if (start >= End() && start <= end_) {
+    if (start <= end_) {
         end_ = start;
         CutBack();
     }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -501,6 +502,34 @@ TEST_F(StorageTest, ImportedStreamsGoWhereverTheDocumentIsSaved)
         EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("doc.anr"))), QStringList()) << "the former file as it was";
         QFile::remove(PathOf(QStringLiteral("doc.anr")));
     }
+}
+
+TEST_F(StorageTest, ImportsFromPipesAreCopiedThroughMemory)
+{
+    // A pipe cannot be copied by the kernel, and its length is known only at its end.
+    const QString fifo = PathOf(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray big = Pattern(70000, 6);
+    WriteFile(PathOf(QStringLiteral("in.wav")), big);
+    Fresh();
+    for (const qsizetype n : {qsizetype{100}, qsizetype{50000}}) {
+        const QByteArray bytes = Pattern(n, 7);
+        std::thread writer([&] {
+            QFile f(fifo);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+        });
+        s.FileToStream(fifo, QStringLiteral("p%1").arg(n));
+        writer.join();
+        EXPECT_EQ(GetStream(s, QStringLiteral("p%1").arg(n)), bytes);
+        s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("f%1").arg(n));
+    }
+    s.Save();
+    EXPECT_EQ(GetStream(s, QStringLiteral("p100")), Pattern(100, 7));
+    EXPECT_EQ(GetStream(s, QStringLiteral("p50000")), Pattern(50000, 7));
+    EXPECT_EQ(GetStream(s, QStringLiteral("f100")), big);
+    s.Compress(PathOf(QStringLiteral("compact.anr")));
+    EXPECT_EQ(QFileInfo(PathOf(QStringLiteral("doc.anr"))).size(), QFileInfo(PathOf(QStringLiteral("compact.anr"))).size());
 }
 
 TEST_F(StorageTest, ImportsInDirectModeReachTheFileAtOnce)
