@@ -1,7 +1,10 @@
 // Figure for the resource maker: a script that imports 100 bitmaps of 256 x 256 pixels
-// and 20 sounds of 100 KB and saves, against copying the same bytes into one file.
+// and 20 sounds of 100 KB and saves, against copying the same bytes into one file. A
+// save flushes the new file and its directory to the disk, which a plain copy does not,
+// so there is a second reference that does: the copy, then fsync of file and directory.
 #include "resmith/console.h"
 #include "resmith/interpreter.h"
+#include "resmith/startup.h"
 #include "storage/storage.h"
 
 #include <QDir>
@@ -15,6 +18,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,8 +99,9 @@ void BM_ResmithImport100Bitmaps20WavesAndSave(benchmark::State& state)
 }
 BENCHMARK(BM_ResmithImport100Bitmaps20WavesAndSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Reference: the same source files read and written one after the other into one file.
-void BM_Reference_CopySameBytesIntoOneFile(benchmark::State& state)
+// References: the same source files read and written one after the other into one file;
+// the second one then flushes the file and its directory, as a durable save must.
+void CopySameBytes(benchmark::State& state, bool flush)
 {
     Fixture& f = Files();
     const QString target = f.dir.filePath(QStringLiteral("copy.bin"));
@@ -109,13 +116,26 @@ void BM_Reference_CopySameBytesIntoOneFile(benchmark::State& state)
             in.open(QIODevice::ReadOnly);
             out.write(in.readAll());
         }
+        if (flush) {
+            out.flush();
+            ::fsync(out.handle());
+            const int dir = ::open(QFile::encodeName(f.dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+            ::fsync(dir);
+            ::close(dir);
+        }
         out.close();
     }
     state.counters["file_bytes"] = static_cast<double>(QFile(target).size());
 }
+
+void BM_Reference_CopySameBytesIntoOneFile(benchmark::State& state) { CopySameBytes(state, false); }
 BENCHMARK(BM_Reference_CopySameBytesIntoOneFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the ratio of the two figures after the usual table.
+void BM_Reference_CopySameBytesIntoOneFileAndFsync(benchmark::State& state) { CopySameBytes(state, true); }
+BENCHMARK(BM_Reference_CopySameBytesIntoOneFileAndFsync)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints the ratios of the figures after the usual table, in wall-clock and in CPU time:
+// the flush is time spent waiting for the disk, not working.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -123,20 +143,33 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto script = times_.find("BM_ResmithImport100Bitmaps20WavesAndSave/min_time:2.000");
-        const auto copy = times_.find("BM_Reference_CopySameBytesIntoOneFile/min_time:2.000");
-        if (script != times_.end() && copy != times_.end() && copy->second > 0)
-            std::printf("Resmith script / copying the same bytes: %.2fx (target at most 3x)\n",
-                        script->second / copy->second);
+        const auto script = times_.find("BM_ResmithImport100Bitmaps20WavesAndSave");
+        if (script == times_.end())
+            return;
+        const std::pair<const char*, const char*> references[] = {
+            {"BM_Reference_CopySameBytesIntoOneFile", "copying the same bytes"},
+            {"BM_Reference_CopySameBytesIntoOneFileAndFsync", "copying the same bytes and flushing them"},
+        };
+        for (const auto& [name, what] : references) {
+            const auto ref = times_.find(name);
+            if (ref == times_.end() || ref->second.real <= 0 || ref->second.cpu <= 0)
+                continue;
+            std::printf("Resmith script / %s: %.2fx wall-clock, %.2fx CPU (target at most 3x)\n", what,
+                        script->second.real / ref->second.real, script->second.cpu / ref->second.cpu);
+        }
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> times_;
 };
 
 } // namespace
@@ -144,6 +177,7 @@ private:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    resmith::KeepFreedMemory(); // as the program does
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

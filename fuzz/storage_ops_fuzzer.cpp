@@ -1,5 +1,5 @@
 // Bytes as a script of changes to a new document, run on the component and on a plain
-// model of storages and streams side by side. Trees, bytes, listing order and error
+// model of storages and streams side by side (streams written, appended to, imported). Trees, bytes, listing order and error
 // numbers must agree, also after saving, reopening and compressing; transacted and
 // direct mode are both driven.
 #include "storage/cfb/directory.h"
@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdint>
@@ -143,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     for (int step = 0; step < 64 && in.n > 0; ++step) {
-        const std::uint8_t op = in.Take() % 9;
+        const std::uint8_t op = in.Take() % 10;
         const QString name = kNames[in.Take() % std::size(kNames)];
         const bool valid = cfb::IsValidName(name);
         Node& at = here();
@@ -236,6 +237,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c.Close();
             s.ChDir(QStringLiteral("\\"));
             where.clear();
+            break;
+        }
+        case 8: { // a file imported into a stream: large ones wait beside the document
+            const int length = in.Take() * 97 % 20000;
+            QByteArray bytes(length, '\0');
+            for (int i = 0; i < length; ++i)
+                bytes[i] = static_cast<char>(i * 13 + step);
+            const QString source = dir + QStringLiteral("/import.bin");
+            QFile f(source);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != length)
+                std::abort();
+            f.close();
+            const int want = found ? (found->storage ? 1113 : 0) : (valid ? 0 : 1106);
+            check("FileToStream", ErrorOf([&] { s.FileToStream(source, name); }), want);
+            if (want == 0) {
+                if (found)
+                    found->data = bytes;
+                else
+                    Insert(at, Node{name, false, bytes, {}});
+            }
             break;
         }
         default: { // the listing of the current storage, in order

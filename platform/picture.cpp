@@ -5,14 +5,92 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cstring>
+#include <limits>
+
 namespace platform {
 
 Picture::Picture(QImage image, Kind kind) : image_(std::move(image)), kind_(kind) {}
+
+namespace {
+
+// Information headers of Windows bitmap files (the 12-byte OS/2 header is not one).
+bool IsWindowsBitmap(const QByteArray& bytes)
+{
+    if (bytes.size() < 18 || !bytes.startsWith("BM"))
+        return false;
+    const quint32 infoSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
+    return infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 108 || infoSize == 124;
+}
+
+// The commonest bitmap file, uncompressed 24 bits per pixel with the pixels right after a
+// 40-byte header, decoded directly: the image reader goes through a device row by row and
+// is several times slower. Anything else, or anything incomplete, is left to the reader
+// (null result), which also decides what such files mean. The result is what the reader
+// makes of these files: RGB32, its resolution taken from the header.
+QImage DecodePlainBmp(const QByteArray& bytes)
+{
+    constexpr qsizetype kHeaders = 14 + 40;
+    constexpr qint64 kMaxPixels = 16ll * 1024 * 1024; // larger ones take the reader's checks
+    if (bytes.size() < kHeaders || !bytes.startsWith("BM"))
+        return {};
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 offBits = qFromLittleEndian<quint32>(p + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
+    const qint32 width = qFromLittleEndian<qint32>(p + 18);
+    const qint32 height = qFromLittleEndian<qint32>(p + 22);
+    const quint16 planes = qFromLittleEndian<quint16>(p + 26);
+    const quint16 bitCount = qFromLittleEndian<quint16>(p + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    const quint32 colorsUsed = qFromLittleEndian<quint32>(p + 46);
+    if (offBits != kHeaders || infoSize != 40 || planes != 1 || bitCount != 24 || compression != 0 || colorsUsed != 0)
+        return {};
+    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min())
+        return {};
+    const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
+    if (static_cast<qint64>(width) * rows > kMaxPixels)
+        return {};
+    const qint64 stride = (static_cast<qint64>(width) * 3 + 3) & ~qint64(3);
+    if (bytes.size() - kHeaders < stride * rows)
+        return {};
+
+    QImage image(width, static_cast<int>(rows), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const bool bottomUp = height > 0;
+    const qsizetype lineBytes = image.bytesPerLine();
+    uchar* const bits = image.bits();
+    for (qint64 row = 0; row < rows; ++row) {
+        const uchar* src = p + kHeaders + row * stride;
+        auto* dst = reinterpret_cast<QRgb*>(bits + (bottomUp ? rows - 1 - row : row) * lineBytes);
+        // Blue, green and red are the low three bytes of a little-endian word: one load
+        // per pixel, the fourth byte replaced by opaque alpha. The last pixel of a row is
+        // taken bytewise, as its word could reach past the file.
+        const qint32 wide = width - 1;
+        for (qint32 x = 0; x < wide; ++x) {
+            quint32 word;
+            std::memcpy(&word, src + 3 * x, sizeof word);
+            dst[x] = 0xFF000000u | qFromLittleEndian(word);
+        }
+        const uchar* last = src + 3 * wide;
+        dst[wide] = 0xFF000000u | (static_cast<QRgb>(last[2]) << 16) | (static_cast<QRgb>(last[1]) << 8) | last[0];
+    }
+    image.setDotsPerMeterX(qFromLittleEndian<qint32>(p + 38));
+    image.setDotsPerMeterY(qFromLittleEndian<qint32>(p + 42));
+    return image;
+}
+
+} // namespace
 
 Picture Picture::FromBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
+    if (QImage plain = DecodePlainBmp(bytes); !plain.isNull()) {
+        Picture p(std::move(plain), Kind::Bitmap);
+        p.fileBytes_ = bytes;
+        return p;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -29,10 +107,15 @@ Picture Picture::FromBytes(const QByteArray& bytes)
     const bool icon = bytes.startsWith(QByteArray("\0\0\1\0", 4)) || bytes.startsWith(QByteArray("\0\0\2\0", 4));
     if (icon) {
         Picture p(std::move(image), Kind::Icon);
-        p.iconBytes_ = bytes;
+        p.fileBytes_ = bytes;
         return p;
     }
-    return Picture(std::move(image), bytes.startsWith("BM") ? Kind::Bitmap : Kind::Other);
+    if (!bytes.startsWith("BM"))
+        return Picture(std::move(image), Kind::Other);
+    Picture p(std::move(image), Kind::Bitmap);
+    if (IsWindowsBitmap(bytes))
+        p.fileBytes_ = bytes;
+    return p;
 }
 
 Picture Picture::FromFile(const QString& path)
@@ -47,8 +130,8 @@ QByteArray Picture::Save() const
 {
     if (image_.isNull())
         return {};
-    if (kind_ == Kind::Icon && !iconBytes_.isEmpty())
-        return iconBytes_;
+    if (!fileBytes_.isEmpty())
+        return fileBytes_;
     if (kind_ == Kind::Icon) {
         QByteArray out;
         QBuffer buffer(&out);

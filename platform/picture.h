@@ -1,7 +1,9 @@
 #pragma once
 
 // A picture as the controls pass it around: an image with the kind it was loaded as.
-// Bitmaps are written back as Windows bitmap files, icons as icon files.
+// Bitmaps are written back as Windows bitmap files, icons as icon files. A picture never
+// changes once made, so one loaded from an icon or a Windows bitmap file keeps that file
+// and writes exactly those bytes back.
 
 #include <QByteArray>
 #include <QImage>
@@ -28,7 +30,8 @@ public:
     const QImage& Image() const { return image_; }
 
     // The picture as a file: BMP for bitmaps (and other images), ICO for icons; empty
-    // for an empty picture.
+    // for an empty picture. A picture loaded from an icon or a Windows bitmap file gives
+    // that file back unchanged.
     QByteArray Save() const;
     // A Windows bitmap file: 24 bits per pixel, or 32 when the image has alpha.
     static QByteArray EncodeBmp(const QImage& image);
@@ -38,7 +41,7 @@ public:
 private:
     QImage image_;
     Kind kind_ = Kind::None;
-    QByteArray iconBytes_; // an icon keeps its file so it saves unchanged
+    QByteArray fileBytes_; // the icon or Windows bitmap file it came from, saved unchanged
 };
 
 } // namespace platform

@@ -72,8 +72,15 @@ inline void RowOp(std::uint32_t* __restrict d, const std::uint32_t* __restrict s
 
 // One row of the operation; the switch sits outside the pixel loop so the common
 // operations compile to tight vector loops (with a wider variant where the processor has it).
+// clang clones no templates; its builds (the fuzzers) take the plain loop.
+#if defined(__clang__)
+#define HB_ROW_CLONES
+#else
+#define HB_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 template <typename Conv>
-__attribute__((target_clones("avx2", "default")))
+HB_ROW_CLONES
 void CombineRow(std::uint8_t index, std::uint32_t* d, const std::uint32_t* s, int w, Conv c)
 {
     switch (index) {

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     // The whole command line is the script's path, so none of it is meant for the toolkit.
     const QString commandLine = resmith::CommandLineFromArguments(argc, argv);
     resmith::ChooseWindowSystem();
+    resmith::KeepFreedMemory();
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QApplication app(appArgc, appArgv);

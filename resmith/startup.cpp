@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace resmith {
 
 QString CommandLineFromArguments(int argc, char** argv)
@@ -13,6 +17,15 @@ QString CommandLineFromArguments(int argc, char** argv)
         text += QFile::decodeName(argv[i]);
     }
     return text;
+}
+
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Large blocks from the heap rather than fresh mappings, and the heap's top kept.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
 }
 
 void ChooseWindowSystem()

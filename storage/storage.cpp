@@ -648,10 +648,14 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
         d->NextFreeNumber();
         const NodeId node = d->OpenOrCreate(streamName);
         d->RequireWritable(QStringLiteral("FileToStream"));
-        const QByteArray bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError)
-            throw Failure(errors::InvalidFilename, QStringLiteral("reading '%1': %2").arg(fileName, source.errorString()));
-        d->doc->SetContent(node, std::vector<char>(bytes.begin(), bytes.end()));
+        // Straight from the file into the pending contents, the kernel copying where it can.
+        try {
+            d->doc->SetContentFromFile(node, source.handle());
+        } catch (const cfb::IoFailure& f) {
+            if (f.status() != cfb::Status::ReadFault)
+                throw;
+            throw Failure(errors::InvalidFilename, QStringLiteral("reading '%1': %2").arg(fileName, QString::fromStdString(f.what())));
+        }
         d->CommitIfDirect();
         return 0;
     });
@@ -665,7 +669,7 @@ void Storage::PictureToStream(const platform::Picture& picture, const QString& s
         const NodeId node = d->OpenOrCreate(streamName);
         d->RequireWritable(QStringLiteral("PictureToStream"));
         const QByteArray bytes = picture.Save(); // BMP for bitmaps, ICO for icons
-        d->doc->SetContent(node, std::vector<char>(bytes.begin(), bytes.end()));
+        d->doc->SetContent(node, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         d->CommitIfDirect();
         return 0;
     });

@@ -3,8 +3,12 @@
 #include "failure.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cfb {
 
@@ -220,6 +224,7 @@ void Document::Remove(NodeId node)
         dead.alive = false;
         dead.children = {};
         dead.data.reset();
+        dead.spilled = false;
         dead.chain.reset();
         dead.name = QString();
     }
@@ -296,7 +301,7 @@ void Document::Check(NodeId stream) const
     const Node& n = At(stream);
     if (n.type != ObjectType::Stream)
         throw Misuse(Status::InvalidFunction, "'" + Path(stream).toStdString() + "' is not a stream");
-    if (!n.data)
+    if (!n.Pending())
         Locate(stream);
 }
 
@@ -311,6 +316,10 @@ std::size_t Document::Read(NodeId stream, std::uint64_t offset, void* out, std::
     auto* dst = static_cast<char*>(out);
     if (node.data) {
         std::memcpy(dst, node.data->data() + offset, take);
+        return take;
+    }
+    if (node.spilled) {
+        spill_->ReadAt(node.spillAt + offset, dst, take);
         return take;
     }
     const Chain& chain = Locate(stream);
@@ -340,6 +349,7 @@ void Document::Materialize(Node& node)
     const NodeId id = static_cast<NodeId>(&node - nodes_.data());
     Read(id, 0, data->data(), data->size());
     node.data = std::move(data);
+    node.spilled = false;
     node.chain.reset();
 }
 
@@ -367,8 +377,88 @@ void Document::SetContent(NodeId stream, std::vector<char> content)
         throw Misuse(Status::InvalidParameter, "a stream holds at most 4 GB - 1");
     node.size = content.size();
     node.data = std::make_unique<std::vector<char>>(std::move(content));
+    node.spilled = false;
     node.chain.reset();
     changed_ = true;
+}
+
+SpillFile* Document::Spill()
+{
+    // Beside the document, so that its pieces can become the saved file; tried once only,
+    // as a directory that has no room for it will not have it a moment later either.
+    if (!spill_ && !spillTried_ && file_.IsOpen()) {
+        spillTried_ = true;
+        const auto slash = file_.path().rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file_.path().substr(0, slash);
+        spill_ = SpillFile::Create(dir, kHeaderSize, 1u << kSectorShiftV3);
+    }
+    return spill_.get();
+}
+
+void Document::Replace(Node& node, std::uint64_t size, std::uint64_t spillAt)
+{
+    node.size = size;
+    node.data.reset();
+    node.spilled = true;
+    node.spillAt = spillAt;
+    node.chain.reset();
+    changed_ = true;
+}
+
+void Document::SetContent(NodeId stream, const void* data, std::size_t n)
+{
+    Node& node = At(stream);
+    if (node.type != ObjectType::Stream)
+        throw Misuse(Status::InvalidFunction, "'" + Path(stream).toStdString() + "' is not a stream");
+    if (n > 0xFFFFFFFFu)
+        throw Misuse(Status::InvalidParameter, "a stream holds at most 4 GB - 1");
+    // Small streams go to the mini stream, through memory anyway.
+    SpillFile* spill = n >= kMiniStreamCutoff ? Spill() : nullptr;
+    if (!spill) {
+        const auto* p = static_cast<const char*>(data);
+        SetContent(stream, std::vector<char>(p, p + n));
+        return;
+    }
+    Replace(node, n, spill->Append(data, n));
+}
+
+void Document::SetContentFromFile(NodeId stream, int fd)
+{
+    Node& node = At(stream);
+    if (node.type != ObjectType::Stream)
+        throw Misuse(Status::InvalidFunction, "'" + Path(stream).toStdString() + "' is not a stream");
+    struct stat st {};
+    const bool small = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < kMiniStreamCutoff;
+    if (SpillFile* spill = small ? nullptr : Spill()) {
+        std::uint64_t copied = 0;
+        const std::uint64_t at = spill->AppendFrom(fd, 0xFFFFFFFFu, copied);
+        if (copied >= kMiniStreamCutoff) {
+            Replace(node, copied, at);
+            return;
+        }
+        // Small after all (the file shrank, or is no regular file): the mini stream's.
+        std::vector<char> content(static_cast<std::size_t>(copied));
+        spill->ReadAt(at, content.data(), content.size());
+        spill->DropLast(at);
+        SetContent(stream, std::move(content));
+        return;
+    }
+    std::vector<char> content;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowIo(errno, false, "reading a file into a stream");
+        }
+        if (got == 0)
+            break;
+        if (content.size() + static_cast<std::size_t>(got) > 0xFFFFFFFFu)
+            throw Misuse(Status::InvalidParameter, "a stream holds at most 4 GB - 1");
+        content.insert(content.end(), chunk, chunk + got);
+    }
+    SetContent(stream, std::move(content));
 }
 
 } // namespace cfb

@@ -1,9 +1,10 @@
 #pragma once
 
 // A compound document: the tree of storages and streams read from a file, with pending
-// changes kept in memory until it is written out again. Stream contents stay in the
-// file and are read on demand; a stream's chain is followed (and checked) the first time
-// the stream is used.
+// changes kept until it is written out again. Stream contents stay in the file and are
+// read on demand; a stream's chain is followed (and checked) the first time the stream is
+// used. New contents of whole streams wait in a spill file beside the document (in
+// memory where there is none, and for small streams and edits).
 
 #include "chain.h"
 #include "directory.h"
@@ -62,6 +63,9 @@ public:
     // Writes n bytes at offset; the stream then ends right after them.
     void Write(NodeId stream, std::uint64_t offset, const void* data, std::size_t n);
     void SetContent(NodeId stream, std::vector<char> content);
+    void SetContent(NodeId stream, const void* data, std::size_t n);
+    // The stream becomes what `fd` holds from its position to its end.
+    void SetContentFromFile(NodeId stream, int fd);
 
     bool HasChanges() const { return changed_; }
     void MarkChanged() { changed_ = true; }
@@ -85,10 +89,13 @@ private:
         std::uint64_t created = 0;
         std::uint64_t modified = 0;
         // Streams (and the root, for the mini stream): where the content lies in the file,
-        // unless `data` holds content that is not in the file yet.
+        // unless `data` or the spill file (at `spillAt`) holds content not in the file yet.
         std::uint64_t size = 0;
         std::uint32_t start = kEndOfChain;
         std::unique_ptr<std::vector<char>> data;
+        bool spilled = false;
+        std::uint64_t spillAt = 0;
+        bool Pending() const { return data || spilled; }
         mutable std::unique_ptr<Chain> chain;
     };
     struct Placement;
@@ -103,7 +110,10 @@ private:
     void CheckFits(std::uint64_t size, const std::string& what) const;
     const AllocationTable& MiniFat() const;
     void Materialize(Node& node);
-    void WriteV3(OutputFile& out, std::vector<Placement>& placed) const;
+    SpillFile* Spill();
+    void Replace(Node& node, std::uint64_t size, std::uint64_t spillAt);
+    void WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inPlace) const;
+    bool CanSaveInPlace(const std::string& target) const;
     void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;
     void Rebind(File file, const std::vector<Placement>& placed);
     void OpenStructures();
@@ -115,6 +125,8 @@ private:
     std::unique_ptr<AllocationTable> fat_;
     mutable std::unique_ptr<AllocationTable> miniFat_;
     mutable std::unique_ptr<Chain> miniStream_;
+    std::unique_ptr<SpillFile> spill_;
+    bool spillTried_ = false;
     bool changed_ = false;
 };
 

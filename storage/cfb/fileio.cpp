@@ -42,6 +42,27 @@ int OpenRetry(const char* path, int flags, mode_t mode = 0)
     return fd;
 }
 
+void PwriteAll(int fd, const char* p, std::size_t n, std::uint64_t at, const char* what)
+{
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd, p, n, static_cast<off_t>(at));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowIo(errno, true, what);
+        }
+        p += put;
+        n -= static_cast<std::size_t>(put);
+        at += static_cast<std::uint64_t>(put);
+    }
+}
+
+// Errors of copy_file_range that mean "not here", not "failed".
+bool KernelCannotCopy(int err)
+{
+    return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
+}
+
 int FlockRetry(int fd, int op)
 {
     int rc;
@@ -153,17 +174,23 @@ void File::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
     }
 }
 
+OutputFile::OutputFile(int fd, std::uint64_t start) : fd_(fd), position_(start) {}
+
+int OutputFile::CheckHook(std::uint64_t lengthAfterWrite) const
+{
+    const auto hook = gWriteHook.load();
+    return hook ? hook(lengthAfterWrite) : 0;
+}
+
 void OutputFile::WriteDirect(const void* data, std::size_t n)
 {
     // In pieces, so that a test hook sees the file grow as the disk would.
     const auto* p = static_cast<const char*>(data);
     std::uint64_t at = position_;
     while (n > 0) {
-        const std::size_t piece = n < kBufferSize ? n : kBufferSize;
-        if (const auto hook = gWriteHook.load()) {
-            if (const int err = hook(at + piece))
-                ThrowIo(err, true, "writing the new file");
-        }
+        const std::size_t piece = n < kPieceSize ? n : kPieceSize;
+        if (const int err = CheckHook(at + piece))
+            ThrowIo(err, true, "writing the new file");
         const ssize_t put = ::write(fd_, p, piece);
         if (put < 0) {
             if (errno == EINTR)
@@ -186,6 +213,8 @@ void OutputFile::Write(const void* data, std::size_t n)
     }
     if (buffer_.size() + n > kBufferSize)
         Flush();
+    if (buffer_.capacity() < kBufferSize)
+        buffer_.reserve(kBufferSize);
     const auto* p = static_cast<const char*>(data);
     buffer_.insert(buffer_.end(), p, p + n);
     position_ += n;
@@ -230,36 +259,191 @@ void OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n)
     }
 }
 
-File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std::function<void(OutputFile&)>& fill)
+void OutputFile::CopyFrom(int fd, std::uint64_t offset, std::uint64_t n)
+{
+    Flush();
+    // Both ways append at the file position, where Write left it.
+    bool kernelCopies = true;
+    std::vector<char> buffer;
+    while (n > 0) {
+        const std::size_t piece = n < kPieceSize ? static_cast<std::size_t>(n) : kPieceSize;
+        if (const int err = CheckHook(position_ + piece))
+            ThrowIo(err, true, "writing the new file");
+        ssize_t put = -1;
+        if (kernelCopies) {
+            auto from = static_cast<loff_t>(offset);
+            put = ::copy_file_range(fd, &from, fd_, nullptr, piece, 0);
+            if (put < 0 && errno != EINTR) {
+                if (!KernelCannotCopy(errno))
+                    ThrowIo(errno, true, "writing the new file");
+                kernelCopies = false; // another file system, or one that cannot: through memory
+                continue;
+            }
+        } else {
+            buffer.resize(piece);
+            put = ::pread(fd, buffer.data(), piece, static_cast<off_t>(offset));
+            if (put < 0 && errno != EINTR)
+                ThrowIo(errno, false, "reading pending stream data");
+            for (ssize_t done = 0; done < put;) {
+                const ssize_t w = ::write(fd_, buffer.data() + done, static_cast<std::size_t>(put - done));
+                if (w < 0 && errno != EINTR)
+                    ThrowIo(errno, true, "writing the new file");
+                done += w > 0 ? w : 0;
+            }
+        }
+        if (put < 0)
+            continue; // interrupted
+        if (put == 0)
+            throw IoFailure(Status::ReadFault, 0, "pending stream data ended early");
+        offset += static_cast<std::uint64_t>(put);
+        position_ += static_cast<std::uint64_t>(put);
+        n -= static_cast<std::uint64_t>(put);
+    }
+}
+
+std::unique_ptr<SpillFile> SpillFile::Create(const std::string& directory, std::uint32_t reserve,
+                                             std::uint32_t alignment)
+{
+    const int fd = OpenRetry(directory.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0)
+        return nullptr;
+    return std::unique_ptr<SpillFile>(new SpillFile(fd, reserve, alignment));
+}
+
+SpillFile::~SpillFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::uint64_t SpillFile::End() const { return (end_ + alignment_ - 1) / alignment_ * alignment_; }
+
+int SpillFile::Release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    reusable_ = false;
+    return fd;
+}
+
+void SpillFile::CutBack()
+{
+    // Half a piece must not linger where the padding of the last one reads as zeros.
+    (void)::ftruncate(fd_, static_cast<off_t>(end_));
+}
+
+void SpillFile::DropLast(std::uint64_t start)
+{
+    if (start <= end_) {
+        end_ = start;
+        CutBack();
+    }
+}
+
+std::uint64_t SpillFile::Append(const void* data, std::size_t n)
+{
+    const std::uint64_t start = End();
+    try {
+        PwriteAll(fd_, static_cast<const char*>(data), n, start, "keeping stream data for the next save");
+    } catch (...) {
+        CutBack();
+        throw;
+    }
+    end_ = start + n;
+    return start;
+}
+
+std::uint64_t SpillFile::AppendFrom(int fd, std::uint64_t limit, std::uint64_t& copied)
+{
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::uint64_t start = End();
+    std::uint64_t at = start;
+    bool kernelCopies = true;
+    try {
+        for (;;) {
+            // One byte beyond the limit shows a source that is too long.
+            const std::uint64_t room = limit - (at - start) + 1;
+            const std::size_t piece = room < kPiece ? static_cast<std::size_t>(room) : kPiece;
+            ssize_t got;
+            if (kernelCopies) {
+                auto to = static_cast<loff_t>(at);
+                got = ::copy_file_range(fd, nullptr, fd_, &to, piece, 0);
+                if (got < 0 && errno != EINTR) {
+                    if (!KernelCannotCopy(errno))
+                        ThrowIo(errno, false, "copying a file into a stream");
+                    kernelCopies = false; // a pipe, another file system, an old kernel: through memory
+                    continue;
+                }
+            } else {
+                if (buffer_.empty())
+                    buffer_.resize(kPiece);
+                got = ::read(fd, buffer_.data(), piece);
+                if (got < 0 && errno != EINTR)
+                    ThrowIo(errno, false, "reading a file into a stream");
+                if (got > 0)
+                    PwriteAll(fd_, buffer_.data(), static_cast<std::size_t>(got), at,
+                              "keeping stream data for the next save");
+            }
+            if (got < 0)
+                continue; // interrupted
+            if (got == 0)
+                break;
+            at += static_cast<std::uint64_t>(got);
+            if (at - start > limit)
+                throw Misuse(Status::InvalidParameter, "a stream holds at most " + std::to_string(limit) + " bytes");
+        }
+    } catch (...) {
+        CutBack();
+        throw;
+    }
+    copied = at - start;
+    end_ = at;
+    return start;
+}
+
+void SpillFile::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
+{
+    auto* p = static_cast<char*>(out);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowIo(errno, false, "reading pending stream data");
+        }
+        if (got == 0)
+            throw IoFailure(Status::ReadFault, 0, "pending stream data ended early");
+        p += got;
+        n -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+namespace {
+
+// Completes the new file in `fd` (unnamed, or named `tempName`) from `start` on and puts
+// it in the target's place. A descriptor that is not `owned` is the caller's again after a
+// failure, cut back to `start`.
+File Complete(int fd, std::string tempName, bool owned, std::uint64_t start, const std::string& target,
+              unsigned mode, bool keep, const std::function<void(OutputFile&)>& fill)
 {
     const std::string dir = DirectoryOf(target);
     const std::string base = BaseName(target);
-    std::string tempName;
-    bool named = false;
-
-    // Unnamed while it is written: nothing is left behind by a crash.
-    int fd = OpenRetry(dir.c_str(), O_TMPFILE | O_RDWR, mode);
-    if (fd < 0) {
-        const int err = errno;
-        if (err != EOPNOTSUPP && err != EINVAL && err != EISDIR)
-            ThrowIo(err, true, "creating a new file in '" + dir + "'");
-        for (int i = 0; fd < 0; ++i) {
-            tempName = dir + "/." + base + ".hbsave-" + std::to_string(::getpid()) + "-" + std::to_string(i);
-            fd = OpenRetry(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
-            if (fd < 0 && (errno != EEXIST || i > 1000))
-                ThrowIo(errno, true, "creating '" + tempName + "'");
-        }
-        named = true;
-    }
+    bool named = !tempName.empty();
 
     auto cleanUp = [&] {
         if (named)
             ::unlink(tempName.c_str());
-        ::close(fd);
+        if (owned)
+            ::close(fd);
+        else
+            (void)::ftruncate(fd, static_cast<off_t>(start));
     };
 
     try {
-        OutputFile out(fd);
+        if (!owned && (::ftruncate(fd, static_cast<off_t>(start)) != 0 || ::lseek(fd, static_cast<off_t>(start), SEEK_SET) < 0))
+            ThrowIo(errno, true, "preparing the new file");
+        OutputFile out(fd, start);
         fill(out);
         out.Flush();
         if (::fchmod(fd, mode) != 0)
@@ -300,7 +484,8 @@ File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std:
     if (dirFd >= 0)
         ::close(dirFd);
     if (syncErr != 0 && syncErr != EINVAL) {
-        ::close(fd);
+        if (owned)
+            ::close(fd);
         ThrowIo(syncErr, true, "flushing the directory '" + dir + "'");
     }
 
@@ -309,6 +494,36 @@ File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std:
         return File();
     }
     return File::Adopt(fd, target);
+}
+
+} // namespace
+
+File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std::function<void(OutputFile&)>& fill)
+{
+    const std::string dir = DirectoryOf(target);
+    const std::string base = BaseName(target);
+    std::string tempName;
+
+    // Unnamed while it is written: nothing is left behind by a crash.
+    int fd = OpenRetry(dir.c_str(), O_TMPFILE | O_RDWR, mode);
+    if (fd < 0) {
+        const int err = errno;
+        if (err != EOPNOTSUPP && err != EINVAL && err != EISDIR)
+            ThrowIo(err, true, "creating a new file in '" + dir + "'");
+        for (int i = 0; fd < 0; ++i) {
+            tempName = dir + "/." + base + ".hbsave-" + std::to_string(::getpid()) + "-" + std::to_string(i);
+            fd = OpenRetry(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+            if (fd < 0 && (errno != EEXIST || i > 1000))
+                ThrowIo(errno, true, "creating '" + tempName + "'");
+        }
+    }
+    return Complete(fd, tempName, true, 0, target, mode, keep, fill);
+}
+
+File ReplaceFileFrom(int unnamed, std::uint64_t length, const std::string& target, unsigned mode,
+                     const std::function<void(OutputFile&)>& fill)
+{
+    return Complete(unnamed, std::string(), false, length, target, mode, true, fill);
 }
 
 namespace testing {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,19 +53,69 @@ private:
 // Sequential writing of a new file through a large buffer, with a running count.
 class OutputFile {
 public:
-    explicit OutputFile(int fd) : fd_(fd) {}
+    // Writes from `start` on (what lies before it stays).
+    explicit OutputFile(int fd, std::uint64_t start = 0);
     void Write(const void* data, std::size_t n);
     void WriteZeros(std::size_t n);
     void Flush();
     void WriteAt(std::uint64_t offset, const void* data, std::size_t n); // after Flush
+    // Appends n bytes that `fd` holds at `offset`, copied by the kernel where it can.
+    void CopyFrom(int fd, std::uint64_t offset, std::uint64_t n);
     std::uint64_t Position() const { return position_; }
 
 private:
-    static constexpr std::size_t kBufferSize = 1 << 20;
+    // Small pieces are gathered; large ones go straight to the file. The buffer stays
+    // small, as new memory costs a fault for every page it touches.
+    static constexpr std::size_t kBufferSize = 64 << 10;
+    static constexpr std::size_t kPieceSize = 1 << 20;
     void WriteDirect(const void* data, std::size_t n);
+    int CheckHook(std::uint64_t lengthAfterWrite) const;
     int fd_;
     std::uint64_t position_ = 0;
     std::vector<char> buffer_;
+};
+
+// Stream contents that wait for a save, kept in an unnamed file beside the document
+// instead of in memory: memory new to the process costs a fault for every page, and a
+// large import need not fit in memory at all. The file starts with `reserve` unused bytes
+// and every piece at a multiple of `alignment`, so that it can become the saved file
+// itself: a save then adds only the structures around the contents (see ReplaceFile).
+class SpillFile {
+public:
+    // None where the directory cannot hold unnamed files; contents then stay in memory.
+    static std::unique_ptr<SpillFile> Create(const std::string& directory, std::uint32_t reserve,
+                                             std::uint32_t alignment);
+    ~SpillFile();
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+
+    // Appends n bytes and returns where they start. A failure appends nothing.
+    std::uint64_t Append(const void* data, std::size_t n);
+    // Appends what `fd` holds from its position to its end and returns where it starts;
+    // `copied` is the count. More than `limit` bytes fail with InvalidParameter.
+    std::uint64_t AppendFrom(int fd, std::uint64_t limit, std::uint64_t& copied);
+    // Takes back the last piece appended, which starts at `start`.
+    void DropLast(std::uint64_t start);
+    void ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
+
+    int fd() const { return fd_; }
+    // Where the next piece would start: the reserve and every piece, padded.
+    std::uint64_t End() const;
+    // The descriptor now belongs to the saved file; the spill file lets go of it.
+    int Release();
+    // Can it still become a saved file? Not once it has been one, even by halves.
+    bool Reusable() const { return reusable_; }
+    void Retire() { reusable_ = false; }
+
+private:
+    SpillFile(int fd, std::uint32_t reserve, std::uint32_t alignment)
+        : fd_(fd), end_(reserve), alignment_(alignment) {}
+    void CutBack(); // after a failed append
+    int fd_;
+    std::uint64_t end_;
+    std::uint32_t alignment_;
+    bool reusable_ = true;
+    std::vector<char> buffer_; // for sources the kernel cannot copy from
 };
 
 // Writes a whole new file beside `target` through `fill`, flushes it to the disk, locks
@@ -73,6 +124,12 @@ private:
 // is unnamed while it is written, where the file system allows). Returns the new file,
 // locked, when `keep` is set.
 File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std::function<void(OutputFile&)>& fill);
+// The same with an unnamed file that holds the first `length` bytes of the new file
+// already (a spill file on the target's file system); `fill` adds the rest. On failure
+// the file is cut back to `length` and stays the caller's; on success it is the returned
+// file.
+File ReplaceFileFrom(int unnamed, std::uint64_t length, const std::string& target, unsigned mode,
+                     const std::function<void(OutputFile&)>& fill);
 
 namespace testing {
 // Called before every write of a new file with the file's length after that write; a

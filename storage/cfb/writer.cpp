@@ -2,6 +2,10 @@
 // first, then written front to back in one pass: stream data, the mini stream, the mini
 // FAT, the directory, the FAT and the DIFAT, and last the header. Each structure is one
 // contiguous run of sectors, so the file holds no free space.
+//
+// Saved in place, the spill file becomes the new file: the streams it holds stay where
+// they are, at the front, and only the rest is written after them. That is done only
+// while the spill file holds nothing but live streams, so the rule above still holds.
 
 #include "document.h"
 
@@ -11,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+
+#include <sys/stat.h>
 
 namespace cfb {
 
@@ -30,10 +36,14 @@ void LinkRun(std::vector<std::uint32_t>& table, std::uint32_t first, std::uint32
 
 void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links)
 {
-    std::vector<std::uint8_t> raw(links.size() * 4);
-    for (std::size_t i = 0; i < links.size(); ++i)
-        Put32(raw.data() + 4 * i, links[i]);
-    out.Write(raw.data(), raw.size());
+    // A sector at a time: no second copy of a large table.
+    std::uint8_t raw[kSector];
+    for (std::size_t i = 0; i < links.size();) {
+        std::size_t k = 0;
+        for (; k < kLinksPerSector && i < links.size(); ++k, ++i)
+            Put32(raw + 4 * k, links[i]);
+        out.Write(raw, 4 * k);
+    }
 }
 
 } // namespace
@@ -50,6 +60,10 @@ void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& bu
         out.Write(n.data->data(), n.data->size());
         return;
     }
+    if (n.spilled) {
+        out.CopyFrom(spill_->fd(), n.spillAt, n.size);
+        return;
+    }
     for (std::uint64_t at = 0; at < n.size;) {
         const std::size_t got = Read(stream, at, buffer.data(), buffer.size());
         out.Write(buffer.data(), got);
@@ -57,7 +71,7 @@ void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& bu
     }
 }
 
-void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
+void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inPlace) const
 {
     // Entries in breadth-first order, the root first.
     std::vector<NodeId> order{kRootNode};
@@ -72,15 +86,17 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
 
     std::vector<NodeId> big, small;
     std::uint64_t bigSectors = 0, miniUnits = 0;
+    const std::uint64_t spilledSectors = inPlace ? (spill_->End() - kHeaderSize) / kSector : 0;
     for (NodeId id : order) {
         const Node& n = nodes_[id];
         if (n.type != ObjectType::Stream || n.size == 0)
             continue;
-        if (!n.data)
+        if (!n.Pending())
             Locate(id); // a damaged stream fails the save before anything is replaced
         if (n.size >= kMiniStreamCutoff) {
             big.push_back(id);
-            bigSectors += DivUp(n.size, kSector);
+            if (!(inPlace && n.spilled))
+                bigSectors += DivUp(n.size, kSector);
         } else {
             small.push_back(id);
             miniUnits += DivUp(n.size, kMiniSectorSize);
@@ -89,7 +105,7 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
     const std::uint64_t miniStreamSectors = DivUp(miniUnits * kMiniSectorSize, kSector);
     const std::uint64_t miniFatSectors = DivUp(miniUnits, kLinksPerSector);
     const std::uint64_t dirSectors = DivUp(order.size(), kSector / kDirEntrySize);
-    const std::uint64_t dataSectors = bigSectors + miniStreamSectors + miniFatSectors + dirSectors;
+    const std::uint64_t dataSectors = spilledSectors + bigSectors + miniStreamSectors + miniFatSectors + dirSectors;
     std::uint64_t fatSectors = DivUp(dataSectors, kLinksPerSector);
     std::uint64_t difatSectors = 0;
     for (;;) {
@@ -103,7 +119,7 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
         throw Misuse(Status::DocfileTooLarge, "the document is too large for a version 3 file");
 
     // Where everything goes.
-    std::uint32_t next = 0;
+    auto next = static_cast<std::uint32_t>(spilledSectors);
     auto take = [&](std::uint64_t n) {
         const std::uint32_t first = next;
         next += static_cast<std::uint32_t>(n);
@@ -114,7 +130,9 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
     placed.clear();
     for (NodeId id : big) {
         const auto n = static_cast<std::uint32_t>(DivUp(nodes_[id].size, kSector));
-        const std::uint32_t first = take(n);
+        const std::uint32_t first = inPlace && nodes_[id].spilled
+                                        ? static_cast<std::uint32_t>((nodes_[id].spillAt - kHeaderSize) / kSector)
+                                        : take(n);
         LinkRun(fat, first, n);
         placed.push_back({id, first});
     }
@@ -169,15 +187,18 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
     }
     entries[0].color = Color::Black;
 
-    // Out it goes, front to back.
-    out.WriteZeros(kHeaderSize);
+    // Out it goes, front to back (in place, after what is there).
+    if (!inPlace)
+        out.WriteZeros(kHeaderSize);
     // Big enough for the largest stream that comes from the file, at most 1 MB.
     std::uint64_t largest = 0;
     for (NodeId id : order)
-        if (nodes_[id].type == ObjectType::Stream && !nodes_[id].data)
+        if (nodes_[id].type == ObjectType::Stream && !nodes_[id].Pending())
             largest = std::max(largest, nodes_[id].size);
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(largest, 1 << 20)));
     for (NodeId id : big) {
+        if (inPlace && nodes_[id].spilled)
+            continue;
         CopyContent(id, out, buffer);
         out.WriteZeros((kSector - nodes_[id].size % kSector) % kSector);
     }
@@ -231,10 +252,49 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed) const
     out.WriteAt(0, header, sizeof header);
 }
 
+bool Document::CanSaveInPlace(const std::string& target) const
+{
+    if (!spill_ || !spill_->Reusable())
+        return false;
+    // Nothing but live streams, big ones, back to back.
+    std::uint64_t live = kHeaderSize;
+    for (const Node& n : nodes_) {
+        if (!n.alive || !n.spilled)
+            continue;
+        if (n.size < kMiniStreamCutoff)
+            return false;
+        live += DivUp(n.size, kSector) * kSector;
+    }
+    if (live != spill_->End())
+        return false;
+    // Linked into the target's directory, which must be on the same file system.
+    const auto slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    struct stat mine {}, there {};
+    return ::fstat(spill_->fd(), &mine) == 0 && ::stat(dir.c_str(), &there) == 0 && mine.st_dev == there.st_dev;
+}
+
 void Document::SaveTo(const std::string& target, unsigned mode, bool rebind)
 {
     std::vector<Placement> placed;
-    File file = ReplaceFile(target, mode, rebind, [&](OutputFile& out) { WriteV3(out, placed); });
+    if (rebind && CanSaveInPlace(target)) {
+        File file;
+        try {
+            file = ReplaceFileFrom(spill_->fd(), spill_->End(), target, mode,
+                                   [&](OutputFile& out) { WriteV3(out, placed, true); });
+        } catch (...) {
+            // Named already (only the directory's flush failed): it is the target now and
+            // must not be written again; its contents stay readable for the next save.
+            struct stat st {};
+            if (::fstat(spill_->fd(), &st) != 0 || st.st_nlink > 0)
+                spill_->Retire();
+            throw;
+        }
+        spill_->Release(); // the document's file now
+        Rebind(std::move(file), placed);
+        return;
+    }
+    File file = ReplaceFile(target, mode, rebind, [&](OutputFile& out) { WriteV3(out, placed, false); });
     if (rebind)
         Rebind(std::move(file), placed);
 }
@@ -245,8 +305,11 @@ void Document::Rebind(File file, const std::vector<Placement>& placed)
     file_ = std::move(file);
     for (Node& n : nodes_) {
         n.data.reset();
+        n.spilled = false;
         n.chain.reset();
     }
+    spill_.reset(); // its contents are in the new file now
+    spillTried_ = false;
     for (const Placement& p : placed)
         nodes_[p.node].start = p.start;
     OpenStructures();

@@ -1,6 +1,7 @@
 #include "platform/picture.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -74,4 +75,123 @@ TEST(Picture, IconsSaveAsIcons)
     const QByteArray ico = Encode(Sample(), "ICO");
     EXPECT_EQ(Picture::FromBytes(ico).Save(), ico);
     EXPECT_TRUE(Picture().Save().isEmpty());
+}
+
+namespace {
+
+// A 24-bit bitmap file written by hand, so that every header field is ours to choose.
+QByteArray Bmp24(int width, int height, qint32 dpm = 2835, int extraTail = 0)
+{
+    const int rows = height < 0 ? -height : height;
+    const int stride = (width * 3 + 3) & ~3;
+    QByteArray out(54 + stride * rows + extraTail, '\0');
+    auto* p = reinterpret_cast<uchar*>(out.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(static_cast<quint32>(out.size()), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    qToLittleEndian<qint32>(dpm, p + 38);
+    qToLittleEndian<qint32>(dpm + 1, p + 42);
+    for (int i = 54; i < out.size(); ++i)
+        p[i] = static_cast<uchar>(i * 37 + (i >> 7));
+    return out;
+}
+
+// What the image reader makes of the bytes on its own.
+QImage ReaderImage(const QByteArray& bytes)
+{
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    QImageReader reader(&b, "BMP");
+    return reader.read();
+}
+
+} // namespace
+
+TEST(Picture, BitmapFilesLoadAsTheImageReaderReadsThemAndSaveUnchanged)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    QImage indexed(7, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            indexed.setPixel(x, y, static_cast<uint>((x + y) % 3));
+    QImage withAlpha(6, 5, QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(10, 20, 30, 128));
+    QByteArray gap = Bmp24(5, 3);
+    gap.insert(54, QByteArray(10, 'x'));
+    qToLittleEndian<quint32>(64, reinterpret_cast<uchar*>(gap.data()) + 10); // pixels further on
+    QByteArray cut = Bmp24(5, 3);
+    cut.chop(20); // pixel rows missing
+    const Case cases[] = {
+        {"rows without padding", Bmp24(4, 3)},
+        {"rows padded by one to three bytes", Bmp24(5, 7)},
+        {"one pixel", Bmp24(1, 1)},
+        {"top-down rows", Bmp24(6, -4)},
+        {"bytes after the pixels", Bmp24(3, 2, 3780, 9)},
+        {"no resolution", Bmp24(9, 2, 0)},
+        {"pixels after a gap", gap},
+        {"pixel rows cut short", cut},
+        {"8 bits with a colour table", Encode(indexed, "BMP")},
+        {"32 bits", Encode(withAlpha, "BMP")},
+        {"written by the image writer", Encode(Sample(), "BMP")},
+    };
+    for (const Case& c : cases) {
+        const QImage expected = ReaderImage(c.bytes);
+        const Picture p = Picture::FromBytes(c.bytes);
+        ASSERT_EQ(p.IsEmpty(), expected.isNull()) << c.what;
+        if (p.IsEmpty())
+            continue;
+        EXPECT_EQ(p.kind(), Picture::Kind::Bitmap) << c.what;
+        EXPECT_EQ(p.Image().format(), expected.format()) << c.what;
+        if (std::string(c.what) != "pixel rows cut short") { // the reader leaves the missing rows undefined
+            EXPECT_EQ(p.Image(), expected) << c.what;
+        }
+        EXPECT_EQ(p.Image().dotsPerMeterX(), expected.dotsPerMeterX()) << c.what;
+        EXPECT_EQ(p.Image().dotsPerMeterY(), expected.dotsPerMeterY()) << c.what;
+        EXPECT_EQ(p.Save(), c.bytes) << c.what << ": saved as loaded, byte for byte";
+    }
+}
+
+TEST(Picture, OnlyUnchangedWindowsBitmapsKeepTheirFile)
+{
+    // A picture made from a changed image is a new bitmap: encoded afresh.
+    const QByteArray original = Bmp24(5, 3);
+    QImage changed = Picture::FromBytes(original).Image();
+    changed.setPixel(0, 0, qRgb(1, 2, 3));
+    const Picture edited(changed, Picture::Kind::Bitmap);
+    EXPECT_EQ(edited.Save(), Picture::EncodeBmp(changed));
+    EXPECT_NE(edited.Save(), original);
+
+    // An OS/2 bitmap is no Windows bitmap file: it is written as one.
+    QByteArray os2(26 + 3 * 4, '\0');
+    auto* p = reinterpret_cast<uchar*>(os2.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(static_cast<quint32>(os2.size()), p + 2);
+    qToLittleEndian<quint32>(26, p + 10);
+    qToLittleEndian<quint32>(12, p + 14);
+    qToLittleEndian<quint16>(1, p + 18); // width
+    qToLittleEndian<quint16>(3, p + 20); // height
+    qToLittleEndian<quint16>(1, p + 22);
+    qToLittleEndian<quint16>(24, p + 24);
+    const Picture fromOs2 = Picture::FromBytes(os2);
+    ASSERT_FALSE(fromOs2.IsEmpty());
+    {
+        EXPECT_EQ(fromOs2.Save(), Picture::EncodeBmp(fromOs2.Image()));
+        EXPECT_EQ(qFromLittleEndian<quint32>(fromOs2.Save().constData() + 14), 40u);
+    }
+
+    // Other formats are still written as bitmaps.
+    const QByteArray png = Encode(Sample(), "PNG");
+    EXPECT_EQ(Picture::FromBytes(png).Save(), Picture::EncodeBmp(Picture::FromBytes(png).Image()));
 }

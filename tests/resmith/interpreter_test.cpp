@@ -108,7 +108,7 @@ TEST_F(Script, EveryCommandWritesItsLineAndDoesItsWork)
     QImage strip(96, 32, QImage::Format_RGB32);
     strip.fill(qRgb(10, 200, 30));
     ASSERT_TRUE(strip.save("strip.bmp", "BMP"));
-    const QByteArray wave = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(1500, '\x7f');
+    const QByteArray wave = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(6000, '\x7f');
     WriteFile("bye.wav", wave);
 
     EXPECT_EQ(Run(Crlf({"; a small resource file",
@@ -169,6 +169,7 @@ TEST_F(Script, EveryCommandWritesItsLineAndDoesItsWork)
         EXPECT_EQ(Stream(file, "INFO\\Version"), QByteArray("Velmora Hintbox 1.0\n"));
         EXPECT_EQ(Stream(file, "INFO\\Empty"), QByteArray("\n"));
         EXPECT_EQ(Stream(file, "WAVS\\Bye"), wave);
+        EXPECT_EQ(Stream(file, "BITMAPS\\Strip"), ReadFile("strip.bmp")) << "the bitmap file as it was";
         const QImage stored = QImage::fromData(Stream(file, "BITMAPS\\Strip"), "BMP");
         ASSERT_EQ(stored.size(), strip.size());
         EXPECT_EQ(stored.pixel(50, 10) & 0xFFFFFF, strip.pixel(50, 10) & 0xFFFFFF);

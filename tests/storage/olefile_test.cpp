@@ -79,6 +79,27 @@ TEST_F(OlefileTest, ReadsALargeFileThatNeedsDifatSectors)
     ExpectOlefileSees(path);
 }
 
+TEST_F(OlefileTest, SeesImportsSavedInPlace)
+{
+    // Imported streams stay where they wait and the save adds the rest behind them:
+    // streams before the tables, in import order, with a DIFAT beyond the header.
+    const QString path = PathOf(QStringLiteral("doc.anr"));
+    QTemporaryDir sources;
+    Storage s;
+    s.Open(path);
+    s.MkDir(QStringLiteral("WAVS"));
+    PutStream(s, QStringLiteral("written"), Pattern(5000, 1));
+    for (const qsizetype n : {4096, 4097, 70000, 8 * 1024 * 1024, 100}) {
+        const QString file = sources.filePath(QStringLiteral("%1.wav").arg(n));
+        WriteFile(file, Pattern(n, static_cast<int>(n)));
+        s.FileToStream(file, QStringLiteral("WAVS\\w%1").arg(n));
+    }
+    s.Save();
+    s.Close();
+    EXPECT_GT(QFileInfo(path).size(), 109ll * 128 * 512);
+    ExpectOlefileSees(path);
+}
+
 TEST_F(OlefileTest, SeesWhatCompressWrites)
 {
     const QString path = PathOf(QStringLiteral("doc.anr"));

@@ -48,6 +48,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir sources; // files to import, apart from the document's directory
     QString path;
     QByteArray saved;
 };
@@ -116,14 +117,22 @@ TEST_F(SafetyTest, SaveAsMovesTheLockToTheNewFile)
 
 TEST_F(SafetyTest, AProcessKilledWhileSavingLeavesThePreviousFile)
 {
-    QProcess p;
-    p.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("killsave"), path, QStringLiteral("3000000")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
-    EXPECT_EQ(ReadFile(path), saved);
-    EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"}) << "nothing half-written is left";
-    Storage s;
-    EXPECT_EQ(ErrorOf([&] { s.Open(path); }), 0) << "no stale lock";
+    // A stream written through the component, and one imported from a file.
+    const QString source = sources.filePath(QStringLiteral("big.wav"));
+    WriteFile(source, Pattern(3000000));
+    const QStringList runs[] = {{QStringLiteral("killsave"), path, QStringLiteral("3000000")},
+                                {QStringLiteral("killsaveimport"), path, source}};
+    for (const QStringList& args : runs) {
+        SCOPED_TRACE(args.first().toStdString());
+        QProcess p;
+        p.start(QStringLiteral(HB_STORAGE_HELPER), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+        EXPECT_EQ(ReadFile(path), saved);
+        EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"}) << "nothing half-written is left";
+        Storage s;
+        EXPECT_EQ(ErrorOf([&] { s.Open(path); }), 0) << "no stale lock";
+    }
 }
 
 // A failing write of the new file, whatever the cause, leaves the old file as it was and
@@ -140,24 +149,39 @@ class WriteFaultTest : public SafetyTest, public ::testing::WithParamInterface<F
 
 TEST_P(WriteFaultTest, SaveFailsAndTheFileStaysAsItWas)
 {
-    Storage s;
-    s.Open(path);
-    PutStream(s, QStringLiteral("big"), Pattern(300000));
-    gFaultErrno = GetParam().err;
-    cfb::testing::SetWriteHook(&FailAfter100k);
-    EXPECT_EQ(ErrorOf([&] { s.Save(); }), GetParam().number);
-    EXPECT_EQ(ErrorOf([&] { s.SaveAs(dir.filePath(QStringLiteral("as.anr"))); }), GetParam().number);
-    EXPECT_EQ(ErrorOf([&] { s.Compress(dir.filePath(QStringLiteral("copy.anr"))); }), GetParam().number);
-    EXPECT_EQ(ReadFile(path), saved);
-    EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"});
-    EXPECT_TRUE(s.Opened());
+    // Written through the component (kept in memory), and imported (kept in the spill
+    // file that a save completes in place).
+    const QString source = sources.filePath(QStringLiteral("big.wav"));
+    WriteFile(source, Pattern(300000));
+    const std::pair<const char*, std::function<void(Storage&)>> fills[] = {
+        {"written", [](Storage& s) { PutStream(s, QStringLiteral("big"), Pattern(300000)); }},
+        {"imported", [&](Storage& s) { s.FileToStream(source, QStringLiteral("big")); }},
+    };
+    for (const auto& [how, fill] : fills) {
+        SCOPED_TRACE(how);
+        WriteFile(path, saved);
+        Storage s;
+        s.Open(path);
+        fill(s);
+        gFaultErrno = GetParam().err;
+        cfb::testing::SetWriteHook(&FailAfter100k);
+        EXPECT_EQ(ErrorOf([&] { s.Save(); }), GetParam().number);
+        EXPECT_EQ(ErrorOf([&] { s.Save(); }), GetParam().number) << "and again";
+        EXPECT_EQ(ErrorOf([&] { s.SaveAs(dir.filePath(QStringLiteral("as.anr"))); }), GetParam().number);
+        EXPECT_EQ(ErrorOf([&] { s.Compress(dir.filePath(QStringLiteral("copy.anr"))); }), GetParam().number);
+        EXPECT_EQ(ReadFile(path), saved);
+        EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"});
+        EXPECT_TRUE(s.Opened());
+        EXPECT_EQ(GetStream(s, QStringLiteral("big")), Pattern(300000));
 
-    cfb::testing::SetWriteHook(nullptr);
-    s.Save();
-    s.Close();
-    Storage r;
-    r.Open(path);
-    EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(300000));
+        cfb::testing::SetWriteHook(nullptr);
+        s.Save();
+        s.Close();
+        Storage r;
+        r.Open(path);
+        EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(300000));
+        EXPECT_EQ(GetStream(r, QStringLiteral("data")), Pattern(20000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Errno, WriteFaultTest,
@@ -185,15 +209,52 @@ TEST_F(SafetyTest, AFileSizeLimitHitWhileSavingIsMediumFull)
     EXPECT_EQ(FilesInDir(), QStringList{"doc.anr"});
 }
 
+TEST_F(SafetyTest, AFileSizeLimitHitWhileImportingIsMediumFull)
+{
+    // Imports wait in a file beside the document; a limit hit there fails the import
+    // alone, and the document goes on as if it had not been tried.
+    const QString tooBig = sources.filePath(QStringLiteral("big.wav"));
+    const QString fits = sources.filePath(QStringLiteral("fits.wav"));
+    WriteFile(tooBig, Pattern(2000000));
+    WriteFile(fits, Pattern(300000, 9));
+    Storage s;
+    s.Open(path);
+    s.FileToStream(fits, QStringLiteral("before"));
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int number = ErrorOf([&] { s.FileToStream(tooBig, QStringLiteral("big")); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(number, 1112);
+    s.FileToStream(fits, QStringLiteral("after"));
+    s.Save();
+    s.Close();
+    Storage r;
+    r.Open(path);
+    EXPECT_EQ(GetStream(r, QStringLiteral("before")), Pattern(300000, 9));
+    EXPECT_EQ(GetStream(r, QStringLiteral("after")), Pattern(300000, 9));
+    EXPECT_EQ(GetStream(r, QStringLiteral("data")), Pattern(20000));
+    r.Close();
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+}
+
 TEST_F(SafetyTest, SaveKeepsTheFilesPermissions)
 {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    WriteFile(sources.filePath(QStringLiteral("in.wav")), Pattern(10000));
+    const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     Storage s;
     s.Open(path);
     PutStream(s, QStringLiteral("x"), "1");
-    s.Save();
-    const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
-                      QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    s.Save(); // a new file
+    EXPECT_EQ(QFile::permissions(path) & mask, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    s.FileToStream(sources.filePath(QStringLiteral("in.wav")), QStringLiteral("y"));
+    s.Save(); // the spill file completed in place
     EXPECT_EQ(QFile::permissions(path) & mask, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 

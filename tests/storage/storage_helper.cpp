@@ -51,6 +51,13 @@ int main(int argc, char** argv)
             s.Save();
             return 3; // not reached
         }
+        if (mode == "killsaveimport" && argc > 3) {
+            // The stream waits in the spill file, which the save turns into the new file.
+            s.FileToStream(QString::fromLocal8Bit(argv[3]), QStringLiteral("big"));
+            cfb::testing::SetWriteHook(&KillAfterOneMegabyte);
+            s.Save();
+            return 3; // not reached
+        }
     } catch (const storage::StorageFailure& f) {
         std::cout << "error " << f.number() << std::endl;
         return 1;

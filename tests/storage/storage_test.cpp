@@ -4,7 +4,12 @@
 #include "storage/storage.h"
 #include "storagetesting.h"
 
+#include <QFileInfo>
 #include <QImage>
+
+#include <functional>
+#include <map>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -412,6 +417,132 @@ TEST_F(StorageTest, FileToStreamCopiesEveryByte)
         s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("w"));
         EXPECT_EQ(GetStream(s, QStringLiteral("w")), bytes) << n;
     }
+}
+
+// Imported streams wait beside the document until a save, which then writes only what
+// lies around them. Whatever happens to them before, the saved file holds exactly the
+// live streams and no free space (as large as a compressed copy).
+TEST_F(StorageTest, ImportedStreamsReadBackBeforeAndAfterEverySave)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Storage&)> change;
+        std::map<QString, QByteArray> expected;
+    };
+    const QByteArray wave = Pattern(100000, 1), other = Pattern(9000, 2), small = Pattern(700, 3);
+    const QByteArray bmp = platform::Picture::EncodeBmp(QImage(40, 30, QImage::Format_RGB32));
+    const Case cases[] = {
+        {"imports only", [](Storage&) {}, {{"w", wave}, {"p", bmp}, {"s", small}}},
+        {"an import written into", [](Storage& st) {
+             st.OpenStream(1, QStringLiteral("w"));
+             st.WriteData(1, QStringLiteral("xyz"), 3);
+             st.CloseStream(1);
+         }, {{"w", QByteArray("xyz")}, {"p", bmp}, {"s", small}}},
+        {"an import removed", [](Storage& st) { st.Del(QStringLiteral("w")); }, {{"p", bmp}, {"s", small}}},
+        {"an import replaced by another", [&](Storage& st) {
+             WriteFile(PathOf(QStringLiteral("other.wav")), other);
+             st.FileToStream(PathOf(QStringLiteral("other.wav")), QStringLiteral("w"));
+         }, {{"w", other}, {"p", bmp}, {"s", small}}},
+        {"a compressed copy first", [&](Storage& st) { st.Compress(PathOf(QStringLiteral("first.anr"))); },
+         {{"w", wave}, {"p", bmp}, {"s", small}}},
+    };
+    WriteFile(PathOf(QStringLiteral("in.wav")), wave);
+    WriteFile(PathOf(QStringLiteral("in.bmp")), bmp);
+    WriteFile(PathOf(QStringLiteral("small.wav")), small);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("%1.anr").arg(&c - cases);
+        Storage& st = Fresh(name);
+        st.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("w"));
+        st.PictureToStream(platform::Picture::FromFile(PathOf(QStringLiteral("in.bmp"))), QStringLiteral("p"));
+        st.FileToStream(PathOf(QStringLiteral("small.wav")), QStringLiteral("s"));
+        c.change(st);
+        auto expectStreams = [&](const char* when) {
+            for (const auto& [stream, bytes] : c.expected)
+                EXPECT_EQ(GetStream(st, stream), bytes) << when << ": " << stream.toStdString();
+        };
+        expectStreams("pending");
+        st.Save();
+        expectStreams("saved");
+        st.Compress(PathOf(QStringLiteral("compact.anr")));
+        EXPECT_EQ(QFileInfo(PathOf(name)).size(), QFileInfo(PathOf(QStringLiteral("compact.anr"))).size());
+        // Once more: imports after a save wait in a new place.
+        st.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("again"));
+        st.Save();
+        st.Close();
+        const QStringList tree = TreeOfFile(PathOf(name));
+        EXPECT_EQ(tree.size(), static_cast<qsizetype>(c.expected.size() + 1));
+        st.setFlagReadWrite(0);
+        st.Open(PathOf(name));
+        expectStreams("reopened");
+        EXPECT_EQ(GetStream(st, QStringLiteral("again")), wave);
+        st.Close();
+        st.setFlagReadWrite(2);
+    }
+}
+
+TEST_F(StorageTest, ImportedStreamsGoWhereverTheDocumentIsSaved)
+{
+    const QByteArray wave = Pattern(50000, 4);
+    WriteFile(PathOf(QStringLiteral("in.wav")), wave);
+    // Another directory, and where there is one another file system.
+    QTemporaryDir elsewhere;
+    QTemporaryDir shm(QStringLiteral("/dev/shm/hbtest-XXXXXX"));
+    QStringList targets{elsewhere.filePath(QStringLiteral("as.anr"))};
+    if (shm.isValid())
+        targets << shm.filePath(QStringLiteral("as.anr"));
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        Fresh();
+        s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("w"));
+        s.SaveAs(target);
+        EXPECT_EQ(GetStream(s, QStringLiteral("w")), wave);
+        s.Close();
+        EXPECT_EQ(TreeOfFile(target).size(), 1);
+        EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("doc.anr"))), QStringList()) << "the former file as it was";
+        QFile::remove(PathOf(QStringLiteral("doc.anr")));
+    }
+}
+
+TEST_F(StorageTest, ImportsFromPipesAreCopiedThroughMemory)
+{
+    // A pipe cannot be copied by the kernel, and its length is known only at its end.
+    const QString fifo = PathOf(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray big = Pattern(70000, 6);
+    WriteFile(PathOf(QStringLiteral("in.wav")), big);
+    Fresh();
+    for (const qsizetype n : {qsizetype{100}, qsizetype{50000}}) {
+        const QByteArray bytes = Pattern(n, 7);
+        std::thread writer([&] {
+            QFile f(fifo);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+        });
+        s.FileToStream(fifo, QStringLiteral("p%1").arg(n));
+        writer.join();
+        EXPECT_EQ(GetStream(s, QStringLiteral("p%1").arg(n)), bytes);
+        s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("f%1").arg(n));
+    }
+    s.Save();
+    EXPECT_EQ(GetStream(s, QStringLiteral("p100")), Pattern(100, 7));
+    EXPECT_EQ(GetStream(s, QStringLiteral("p50000")), Pattern(50000, 7));
+    EXPECT_EQ(GetStream(s, QStringLiteral("f100")), big);
+    s.Compress(PathOf(QStringLiteral("compact.anr")));
+    EXPECT_EQ(QFileInfo(PathOf(QStringLiteral("doc.anr"))).size(), QFileInfo(PathOf(QStringLiteral("compact.anr"))).size());
+}
+
+TEST_F(StorageTest, ImportsInDirectModeReachTheFileAtOnce)
+{
+    const QByteArray wave = Pattern(30000, 5);
+    WriteFile(PathOf(QStringLiteral("in.wav")), wave);
+    s.setSaveMode(0);
+    Fresh();
+    s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("a"));
+    s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("b"));
+    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 2);
+    s.Close();
+    EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("doc.anr"))).size(), 2);
 }
 
 TEST_F(StorageTest, FileToStreamOfAMissingFileFailsBeforeAnyStream)
