@@ -1,0 +1,232 @@
+#pragma once
+
+// HelpAssistent: the control a host program places on one of its forms to get the
+// animated assistant. The control itself is a small fixed picture; the assistant window,
+// its bubbles and the About box are windows of their own, shared by every HelpAssistent of
+// the process. Settings persist with the host form; events report what the assistant and
+// the user do.
+
+#include "controls/enums.h"
+#include "hbctl/hbctl_export.h"
+#include "platform/propertybag.h"
+
+#include <QFont>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+
+class HBCTL_EXPORT HelpAssistent : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool AssistVisible READ AssistVisible)
+    Q_PROPERTY(QVariant BubbleForm READ BubbleForm)
+    Q_PROPERTY(VelmoraHintbox::ButtonTyps BubbleDefaultButton READ BubbleDefaultButton WRITE setBubbleDefaultButton)
+    Q_PROPERTY(quint32 BubbleFocusColor READ BubbleFocusColor WRITE setBubbleFocusColor)
+    Q_PROPERTY(VelmoraHintbox::ButtonTyps BubbleButtons READ BubbleButtons WRITE setBubbleButtons)
+    Q_PROPERTY(QString AssistTitle READ AssistTitle WRITE setAssistTitle)
+    Q_PROPERTY(bool MoveAnimation READ MoveAnimation WRITE setMoveAnimation)
+    Q_PROPERTY(bool MoveOnlyDesktop READ MoveOnlyDesktop WRITE setMoveOnlyDesktop)
+    Q_PROPERTY(VelmoraHintbox::Animations AssistOpenAnimation READ AssistOpenAnimation WRITE setAssistOpenAnimation)
+    Q_PROPERTY(VelmoraHintbox::Directions AssistOpenDirection READ AssistOpenDirection WRITE setAssistOpenDirection)
+    Q_PROPERTY(QWidget* AssistOpenObject READ AssistOpenObject WRITE setAssistOpenObject STORED false)
+    Q_PROPERTY(VelmoraHintbox::Animations AssistCloseAnimation READ AssistCloseAnimation WRITE setAssistCloseAnimation)
+    Q_PROPERTY(VelmoraHintbox::Directions AssistCloseDirection READ AssistCloseDirection WRITE setAssistCloseDirection)
+    Q_PROPERTY(QWidget* AssistCloseObject READ AssistCloseObject WRITE setAssistCloseObject STORED false)
+    Q_PROPERTY(quint32 BubbleRectangleColor READ BubbleRectangleColor WRITE setBubbleRectangleColor)
+    Q_PROPERTY(QFont BubbleFont READ BubbleFont WRITE setBubbleFont)
+    Q_PROPERTY(quint32 BubbleFontColor READ BubbleFontColor WRITE setBubbleFontColor)
+    Q_PROPERTY(quint32 BubbleLineColor READ BubbleLineColor WRITE setBubbleLineColor)
+    Q_PROPERTY(VelmoraHintbox::MessageIcons BubbleIcon READ BubbleIcon WRITE setBubbleIcon)
+    Q_PROPERTY(quint32 BubbleBackColor READ BubbleBackColor WRITE setBubbleBackColor)
+    Q_PROPERTY(QString BubbleBtn1Caption READ BubbleBtn1Caption WRITE setBubbleBtn1Caption)
+    Q_PROPERTY(QFont BubbleBtn1Font READ BubbleBtn1Font WRITE setBubbleBtn1Font)
+    Q_PROPERTY(quint32 BubbleBtn1FontColor READ BubbleBtn1FontColor WRITE setBubbleBtn1FontColor)
+    Q_PROPERTY(quint32 BubbleBtn1Color READ BubbleBtn1Color WRITE setBubbleBtn1Color)
+    Q_PROPERTY(VelmoraHintbox::AligmentTyp BubbleBtn1Aligment READ BubbleBtn1Aligment WRITE setBubbleBtn1Aligment)
+    Q_PROPERTY(QString BubbleBtn2Caption READ BubbleBtn2Caption WRITE setBubbleBtn2Caption)
+    Q_PROPERTY(QFont BubbleBtn2Font READ BubbleBtn2Font WRITE setBubbleBtn2Font)
+    Q_PROPERTY(quint32 BubbleBtn2FontColor READ BubbleBtn2FontColor WRITE setBubbleBtn2FontColor)
+    Q_PROPERTY(quint32 BubbleBtn2Color READ BubbleBtn2Color WRITE setBubbleBtn2Color)
+    Q_PROPERTY(VelmoraHintbox::AligmentTyp BubbleBtn2Aligment READ BubbleBtn2Aligment WRITE setBubbleBtn2Aligment)
+    Q_PROPERTY(QString BubbleBtn3Caption READ BubbleBtn3Caption WRITE setBubbleBtn3Caption)
+    Q_PROPERTY(QFont BubbleBtn3Font READ BubbleBtn3Font WRITE setBubbleBtn3Font)
+    Q_PROPERTY(quint32 BubbleBtn3FontColor READ BubbleBtn3FontColor WRITE setBubbleBtn3FontColor)
+    Q_PROPERTY(quint32 BubbleBtn3Color READ BubbleBtn3Color WRITE setBubbleBtn3Color)
+    Q_PROPERTY(VelmoraHintbox::AligmentTyp BubbleBtn3Aligment READ BubbleBtn3Aligment WRITE setBubbleBtn3Aligment)
+    Q_PROPERTY(bool AssistModal READ AssistModal)
+    Q_PROPERTY(double AssistCloseSleep READ AssistCloseSleep WRITE setAssistCloseSleep)
+    Q_PROPERTY(bool BubbleAnimation READ BubbleAnimation WRITE setBubbleAnimation)
+    Q_PROPERTY(int BubbleAnimationSteps READ BubbleAnimationSteps WRITE setBubbleAnimationSteps)
+    Q_PROPERTY(int BubbleAnimationRadiusX READ BubbleAnimationRadiusX WRITE setBubbleAnimationRadiusX)
+    Q_PROPERTY(int BubbleAnimationRadiusY READ BubbleAnimationRadiusY WRITE setBubbleAnimationRadiusY)
+    Q_PROPERTY(quint32 BubbleAnimationLineColor READ BubbleAnimationLineColor WRITE setBubbleAnimationLineColor)
+    Q_PROPERTY(float AssistLeft READ AssistLeft)
+    Q_PROPERTY(float AssistTop READ AssistTop)
+    Q_PROPERTY(float AssistHeight READ AssistHeight)
+    Q_PROPERTY(float AssistWidth READ AssistWidth)
+    Q_PROPERTY(QVariant ResCompanyName READ ResCompanyName)
+    Q_PROPERTY(QVariant ResFileDescription READ ResFileDescription)
+    Q_PROPERTY(QVariant ResLegalCopyright READ ResLegalCopyright)
+    Q_PROPERTY(QVariant ResProductName READ ResProductName)
+    Q_PROPERTY(QVariant ResVersionMajor READ ResVersionMajor)
+    Q_PROPERTY(QVariant ResVersionMinor READ ResVersionMinor)
+    Q_PROPERTY(QVariant ResVersionRevision READ ResVersionRevision)
+    Q_PROPERTY(QVariant ResLegalBitmap READ ResLegalBitmap)
+    Q_PROPERTY(QFont AssistTitleFont READ AssistTitleFont WRITE setAssistTitleFont)
+
+public:
+    explicit HelpAssistent(QWidget* parent = nullptr);
+    ~HelpAssistent() override;
+
+    // Members in interface order.
+    Q_INVOKABLE void AssistDestroy();
+    Q_INVOKABLE short AssistMessage(QWidget* ParentForm, const QString& Text, const QVariant& Durable = QVariant());
+    // UserForm: a platform::Form, or any top-level widget, carrying a HelpBubble named
+    // "Bubble". Fails with platform::Error 438 when it carries none (the form has been
+    // loaded and attached by then), and with platform::Error 91 when UserForm is none.
+    Q_INVOKABLE void AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bool Modal = false,
+                           const QVariant& Durable = QVariant(), bool Display = true);
+    bool AssistVisible() const;
+    // The current host bubble form (a QObject*), or the empty text.
+    QVariant BubbleForm() const;
+    VelmoraHintbox::ButtonTyps BubbleDefaultButton() const;
+    void setBubbleDefaultButton(VelmoraHintbox::ButtonTyps value);
+    quint32 BubbleFocusColor() const;
+    void setBubbleFocusColor(quint32 value);
+    VelmoraHintbox::ButtonTyps BubbleButtons() const;
+    void setBubbleButtons(VelmoraHintbox::ButtonTyps value);
+    QString AssistTitle() const;
+    void setAssistTitle(const QString& value);
+    bool MoveAnimation() const;
+    void setMoveAnimation(bool value);
+    bool MoveOnlyDesktop() const;
+    void setMoveOnlyDesktop(bool value);
+    VelmoraHintbox::Animations AssistOpenAnimation() const;
+    void setAssistOpenAnimation(VelmoraHintbox::Animations value);
+    VelmoraHintbox::Directions AssistOpenDirection() const;
+    void setAssistOpenDirection(VelmoraHintbox::Directions value);
+    QWidget* AssistOpenObject() const;
+    void setAssistOpenObject(QWidget* value);
+    VelmoraHintbox::Animations AssistCloseAnimation() const;
+    void setAssistCloseAnimation(VelmoraHintbox::Animations value);
+    VelmoraHintbox::Directions AssistCloseDirection() const;
+    void setAssistCloseDirection(VelmoraHintbox::Directions value);
+    QWidget* AssistCloseObject() const;
+    void setAssistCloseObject(QWidget* value);
+    quint32 BubbleRectangleColor() const;
+    void setBubbleRectangleColor(quint32 value);
+    QFont BubbleFont() const;
+    void setBubbleFont(const QFont& value);
+    quint32 BubbleFontColor() const;
+    void setBubbleFontColor(quint32 value);
+    quint32 BubbleLineColor() const;
+    void setBubbleLineColor(quint32 value);
+    VelmoraHintbox::MessageIcons BubbleIcon() const;
+    void setBubbleIcon(VelmoraHintbox::MessageIcons value);
+    quint32 BubbleBackColor() const;
+    void setBubbleBackColor(quint32 value);
+    QString BubbleBtn1Caption() const;
+    void setBubbleBtn1Caption(const QString& value);
+    QFont BubbleBtn1Font() const;
+    void setBubbleBtn1Font(const QFont& value);
+    quint32 BubbleBtn1FontColor() const;
+    void setBubbleBtn1FontColor(quint32 value);
+    quint32 BubbleBtn1Color() const;
+    void setBubbleBtn1Color(quint32 value);
+    VelmoraHintbox::AligmentTyp BubbleBtn1Aligment() const;
+    void setBubbleBtn1Aligment(VelmoraHintbox::AligmentTyp value);
+    QString BubbleBtn2Caption() const;
+    void setBubbleBtn2Caption(const QString& value);
+    QFont BubbleBtn2Font() const;
+    void setBubbleBtn2Font(const QFont& value);
+    quint32 BubbleBtn2FontColor() const;
+    void setBubbleBtn2FontColor(quint32 value);
+    quint32 BubbleBtn2Color() const;
+    void setBubbleBtn2Color(quint32 value);
+    VelmoraHintbox::AligmentTyp BubbleBtn2Aligment() const;
+    void setBubbleBtn2Aligment(VelmoraHintbox::AligmentTyp value);
+    QString BubbleBtn3Caption() const;
+    void setBubbleBtn3Caption(const QString& value);
+    QFont BubbleBtn3Font() const;
+    void setBubbleBtn3Font(const QFont& value);
+    quint32 BubbleBtn3FontColor() const;
+    void setBubbleBtn3FontColor(quint32 value);
+    quint32 BubbleBtn3Color() const;
+    void setBubbleBtn3Color(quint32 value);
+    VelmoraHintbox::AligmentTyp BubbleBtn3Aligment() const;
+    void setBubbleBtn3Aligment(VelmoraHintbox::AligmentTyp value);
+    bool AssistModal() const;
+    double AssistCloseSleep() const;
+    void setAssistCloseSleep(double seconds);
+    bool BubbleAnimation() const;
+    void setBubbleAnimation(bool value);
+    int BubbleAnimationSteps() const;
+    void setBubbleAnimationSteps(int value);
+    int BubbleAnimationRadiusX() const;
+    void setBubbleAnimationRadiusX(int value);
+    int BubbleAnimationRadiusY() const;
+    void setBubbleAnimationRadiusY(int value);
+    quint32 BubbleAnimationLineColor() const;
+    void setBubbleAnimationLineColor(quint32 value);
+    float AssistLeft() const;
+    float AssistTop() const;
+    float AssistHeight() const;
+    float AssistWidth() const;
+    Q_INVOKABLE bool AssistOpen(QWidget* ParentForm, int x, int y);
+    // With MoveOnlyDesktop the corrected position is written back into x and y.
+    bool AssistMove(int& x, int& y);
+    // Element 0 is empty; the names stand at 1 … upper bound (a QStringList in a QVariant).
+    Q_INVOKABLE QVariant AnimationList();
+    Q_INVOKABLE bool OpenResource(const QString& FileName);
+    Q_INVOKABLE bool CloseResource();
+    Q_INVOKABLE bool ShowAnimation(const QString& Name);
+    Q_INVOKABLE void CentreWindows(QWidget* MyForm);
+    Q_INVOKABLE bool AssistClose();
+    Q_INVOKABLE void ShowAboutBox();
+    Q_INVOKABLE void AssistPopupMenu(QMenu* Menu, const QVariant& Flags = QVariant(), const QVariant& x = QVariant(),
+                         const QVariant& y = QVariant(), const QVariant& DefaultMenu = QVariant());
+    Q_INVOKABLE void StopSound();
+    QVariant ResCompanyName() const;
+    QVariant ResFileDescription() const;
+    QVariant ResLegalCopyright() const;
+    QVariant ResProductName() const;
+    QVariant ResVersionMajor() const;
+    QVariant ResVersionMinor() const;
+    QVariant ResVersionRevision() const;
+    QVariant ResLegalBitmap() const;
+    QFont AssistTitleFont() const;
+    void setAssistTitleFont(const QFont& value);
+
+    // Settings saved with the host form.
+    void ReadProperties(const platform::PropertyBag& bag);
+    void WriteProperties(platform::PropertyBag& bag) const;
+
+signals:
+    void SoundBegin();
+    void SoundStop();
+    void AnimationBegin();
+    void AnimationEnd();
+    void AssistIsVisible();
+    void AssistIsHide();
+    void AssistBeforeHide();
+    void BubbleIsHide(const QString& BubbleName);
+    void BubbleIsVisible(const QString& BubbleName);
+    void AssistBeforeMove();
+    void AssistIsMove();
+    void AssistMouseDown(int Button, int Shift, float x, float y);
+    void AssistMouseUp(int Button, int Shift, float x, float y);
+    void AssistMouseMove(int Button, int Shift, float x, float y);
+    void AssistDblClick();
+    // A setting changed, so a designer saves the form.
+    void PropertyChanged(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// Creating the library's public controls by their class names, as a host that knows them
+// only by name does.
+
+#include "hbctl/hbctl_export.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace VelmoraHintbox {
+
+// "VelmoraHintbox.HelpAssistent", "VelmoraHintbox.HelpBubble", "VelmoraHintbox.HelpButton"
+// or "VelmoraHintbox.HelpLabel" (case does not count); nullptr for any other name.
+HBCTL_EXPORT QWidget* CreateControl(const QString& className, QWidget* parent = nullptr);
+
+// The class names CreateControl knows, in this order.
+HBCTL_EXPORT QStringList ControlClassNames();
+
+} // namespace VelmoraHintbox
