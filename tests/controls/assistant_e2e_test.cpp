@@ -1,0 +1,255 @@
+// The assistant control on a real X server with a real window manager (openbox), driven as
+// a host program drives it: a resource file built here, the assistant opened and animated,
+// a three-button message answered by a real mouse click, and a host's own bubble. Screen
+// shots of both go to HB_SCREENSHOTS (default: the build's screenshots folder).
+#include "assistant_support.h"
+#include "window_support.h"
+
+#include "controls/bubble/frmbubble.h"
+#include "controls/bubble/helpbutton.h"
+#include "controls/bubble/helplabel.h"
+#include "controls/window/bitmapsdefs.h"
+#include "controls/window/frmassi.h"
+#include "platform/events.h"
+#include "platform/label.h"
+#include "platform/screen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+using namespace VelmoraHintbox;
+using assistant_test::When;
+using hbctl::frmAssi;
+using hbctl::frmBubble;
+
+namespace {
+
+const QStringList kPrograms = {"Xvfb", "openbox", "xdotool"};
+QString g_missing;
+QString g_shots;
+
+// The X server and window manager of this run, stopped when the program ends.
+struct Desktop {
+    QList<QProcess*> processes;
+    QString display;
+
+    bool Start()
+    {
+        for (int n = 141; n < 220 && display.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            QProcess* x = Launch("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) {
+                if (x->state() == QProcess::NotRunning)
+                    break;
+                QThread::msleep(50);
+            }
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                display = QStringLiteral(":%1").arg(n);
+        }
+        if (display.isEmpty())
+            return false;
+        qputenv("DISPLAY", display.toLocal8Bit());
+        Launch("openbox", {"--sm-disable"});
+        QThread::msleep(600);
+        return true;
+    }
+    QProcess* Launch(const QString& program, const QStringList& args)
+    {
+        auto* p = new QProcess;
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start(program, args);
+        p->waitForStarted(5000);
+        processes.prepend(p);
+        return p;
+    }
+    ~Desktop()
+    {
+        for (QProcess* p : processes) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+            delete p;
+        }
+    }
+};
+
+void Settle(int ms = 300) { platform::ProcessEventsFor(ms); }
+
+void Shot(const QString& name)
+{
+    if (!g_shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().save(QDir(g_shots).filePath(name + ".png"));
+}
+
+// A host's bubble form as a host program designs one: a text, a link and a button.
+class TipBubble : public assistant_test::HostBubble {
+public:
+    TipBubble() : HostBubble(QStringLiteral("frmTip"))
+    {
+        Move(0, 0, 4200, 2100);
+        text = new platform::Label(bubble);
+        text->setBackStyle(platform::Label::BackStyle::Transparent);
+        text->setCaption(QStringLiteral("Did you know?\rA double-click on me\rbrings a hidden bubble back."));
+        text->setAutoSize(true);
+        link = new HelpLabel(bubble);
+        link->setCaption(QStringLiteral("More tips"));
+        close = new HelpButton(bubble);
+        close->setCaption(QStringLiteral("|Close"));
+        QObject::connect(close, &HelpButton::Click, this, [this] { Unload(); });
+        QObject::connect(bubble, &HelpBubble::ShowRoundedForm, this, [this] { Layout(); });
+    }
+    void Layout()
+    {
+        const int x = bubble->LeftVisible() + bubble->Radius();
+        const int y = bubble->TopVisible() + bubble->Radius();
+        text->Move(x, y);
+        platform::MoveTo(link, x, y + text->Height() + 120, 1500, 300);
+        platform::MoveTo(close, x + 2200, y + text->Height() + 90, 1200, 330);
+    }
+    platform::Label* text;
+    HelpLabel* link;
+    HelpButton* close;
+};
+
+class AssistantDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!g_missing.isEmpty())
+            GTEST_SKIP() << "needs " << g_missing.toStdString() << " (Debian packages xvfb, openbox, xdotool)";
+        host = std::make_unique<platform::Form>();
+        host->setObjectName(QStringLiteral("HostForm"));
+        host->setWindowTitle(QStringLiteral("Host program"));
+        host->Move(900, 900, 7000, 5000);
+        host->Show();
+        a = new HelpAssistent(host.get());
+        log.Attach(a);
+        file = dir.filePath(QStringLiteral("e2e.anr"));
+        window_test::WriteResourceFile(file, window_test::CharacterStrip(4, 96, 96), 96, 96, {},
+                                       {{QStringLiteral("Idle"), QStringLiteral("1;250,2;250,3;150,4;250"), QString()}});
+        Settle();
+    }
+    void TearDown() override
+    {
+        if (!a)
+            return;
+        a->StopSound();
+        a->AssistDestroy();
+        assistant_test::CloseSharedWindows();
+        hbctl::BitmapsDefs::Instance().Clear();
+        host.reset();
+        Settle(100);
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<platform::Form> host;
+    HelpAssistent* a = nullptr;
+    assistant_test::EventLog log;
+};
+
+} // namespace
+
+TEST_F(AssistantDesktop, ThreeButtonMessageAnsweredByARealClick)
+{
+    ASSERT_TRUE(a->OpenResource(file));
+    EXPECT_EQ(a->AnimationList().toStringList(), (QStringList{QString(), "Idle"}));
+    ASSERT_TRUE(a->AssistOpen(host.get(), 3000, 3000));
+    ASSERT_TRUE(a->ShowAnimation(QStringLiteral("Idle")));
+    Settle(600);
+
+    a->setBubbleButtons(meTree);
+    a->setBubbleBtn1Caption(QStringLiteral("|Ok"));
+    a->setBubbleBtn2Caption(QStringLiteral("|No"));
+    a->setBubbleBtn3Caption(QStringLiteral("|Cancel"));
+    a->setBubbleIcon(msInformations);
+    a->setBubbleDefaultButton(meTwo);
+
+    QPoint target;
+    QProcess click;
+    bool clicked = false;
+    When([this] { return assistant_test::MessageUp(host.get()); },
+         [&] {
+             Settle(800); // the zoom and the bubble are on the screen
+             Shot(QStringLiteral("assistant_message"));
+             HelpButton* second = frmBubble::Existing()->Button(1);
+             target = second->mapToGlobal(second->rect().center());
+             click.start("xdotool", {"mousemove", "--sync", QString::number(target.x()), QString::number(target.y()),
+                                     "sleep", "0.2", "click", "1"});
+             clicked = true;
+         },
+         host.get());
+    const short answer =
+        a->AssistMessage(host.get(), QStringLiteral("Three buttons, an icon and a text long enough to be wrapped "
+                                                    "over more than one line of the bubble, beside the animated "
+                                                    "assistant. Which one will it be?"),
+                         true);
+    click.waitForFinished(5000);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(answer, 2);
+    EXPECT_TRUE(a->AssistVisible()); // durable
+    EXPECT_FALSE(a->AssistModal());
+    EXPECT_TRUE(host->isEnabled());
+    EXPECT_TRUE(log.events.contains(QStringLiteral("BubbleIsHide()")));
+}
+
+TEST_F(AssistantDesktop, AHostBubbleBesideTheAssistant)
+{
+    ASSERT_TRUE(a->OpenResource(file));
+    ASSERT_TRUE(a->AssistOpen(host.get(), 12000, 9000));
+    ASSERT_TRUE(a->ShowAnimation(QStringLiteral("Idle")));
+    TipBubble tip;
+    a->AssistUserMessage(host.get(), &tip);
+    Settle(900);
+    EXPECT_TRUE(tip.isVisible());
+    Shot(QStringLiteral("assistant_host_bubble"));
+    // The host's own button ends it; the assistant stays (it was open before).
+    const QPoint at = tip.close->mapToGlobal(tip.close->rect().center());
+    QProcess click;
+    click.start("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1"});
+    platform::WaitUntil([&] { return !tip.IsLoaded(); }, 5000);
+    click.waitForFinished(3000);
+    EXPECT_FALSE(tip.IsLoaded());
+    EXPECT_TRUE(a->AssistVisible());
+    EXPECT_EQ(log.events.last(), QStringLiteral("BubbleIsHide(frmTip)"));
+}
+
+int main(int argc, char** argv)
+{
+    for (const QString& p : kPrograms)
+        if (QStandardPaths::findExecutable(p).isEmpty())
+            g_missing += (g_missing.isEmpty() ? "" : ", ") + p;
+    std::unique_ptr<Desktop> desktop;
+    if (g_missing.isEmpty()) {
+        desktop = std::make_unique<Desktop>();
+        if (!desktop->Start())
+            g_missing = QStringLiteral("a free X display");
+    }
+    qputenv("QT_QPA_PLATFORM", g_missing.isEmpty() ? "xcb" : "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    g_shots = qEnvironmentVariable("HB_SCREENSHOTS", QStringLiteral(HB_SCREENSHOT_DEFAULT));
+    QDir().mkpath(g_shots);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    desktop.reset();
+    return result;
+}
