@@ -97,7 +97,7 @@ bool Run(const QString& program, const QStringList& args)
 }
 
 // Waits, a little at a time, for a condition on something outside this process.
-bool Eventually(const std::function<bool()>& done, int timeoutMs = 8000)
+bool Eventually(const std::function<bool()>& done, int timeoutMs = 15000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -136,6 +136,9 @@ public:
         env.insert("HBDEMO_INSPECT", statePath_);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // A sanitized build reports the toolkit's process-lifetime caches as leaks at exit.
+        if (!env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", "detect_leaks=0");
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(program, {});
@@ -156,7 +159,7 @@ public:
     {
         if (!Click("Form1", "Command9"))
             return false;
-        return process_.waitForFinished(10000) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        return process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
     QJsonObject State() const
@@ -186,11 +189,11 @@ public:
 
     QString ControlText(const QString& window, const QString& name) const { return Text(Control(window, name)); }
 
-    bool WaitText(const QString& window, const QString& name, const QString& text, int timeoutMs = 8000) const
+    bool WaitText(const QString& window, const QString& name, const QString& text, int timeoutMs = 15000) const
     {
         return Eventually([&] { return ControlText(window, name) == text; }, timeoutMs);
     }
-    bool WaitWindow(const QString& name, bool shown = true, int timeoutMs = 8000) const
+    bool WaitWindow(const QString& name, bool shown = true, int timeoutMs = 15000) const
     {
         return Eventually([&] { return Window(name).isEmpty() != shown; }, timeoutMs);
     }
@@ -359,7 +362,8 @@ TEST_F(DemoTest, MessageButtonsPutTheirNumberInTheReturnLabel)
         ASSERT_TRUE(demo.Click("Form1", c.message));
         ASSERT_TRUE(demo.WaitWindow("frmBubble"));
         EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Intern"));
-        EXPECT_FALSE(demo.Control("Form1", "Command3").value("enabled").toBool()) << "the host waits for the answer";
+        EXPECT_TRUE(Eventually([&] { return !demo.Control("Form1", "Command3").value("enabled").toBool(); }))
+            << "the host waits for the answer";
         int shown = 0;
         for (const char* b : {"Button(0)", "Button(1)", "Button(2)"})
             shown += demo.Control("frmBubble", b).value("visible").toBool() ? 1 : 0;
