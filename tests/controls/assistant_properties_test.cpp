@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "tests/support/testing.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -293,4 +294,28 @@ TEST(ControlFactory, CreatesTheFourPublicControlsByClassName)
     EXPECT_NE(qobject_cast<HelpLabel*>(anyCase.get()), nullptr);
     EXPECT_EQ(VelmoraHintbox::CreateControl(QStringLiteral("VelmoraHintbox.HelpWindow")), nullptr);
     EXPECT_EQ(VelmoraHintbox::CreateControl(QStringLiteral("HelpButton")), nullptr);
+}
+
+TEST_F(AssistantSettings, ShowAboutBoxBlocksUntilTheDialogCloses)
+{
+    auto shownDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("dlgAboutrun") && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (int round = 0; round < 2; ++round) {
+        bool closed = false;
+        assistant_test::When([&] { return shownDialog() != nullptr; },
+                             [&] {
+                                 closed = true;
+                                 shownDialog()->close();
+                             },
+                             &host);
+        a->ShowAboutBox(); // returns only when the dialog has closed
+        EXPECT_TRUE(closed) << round;
+        EXPECT_EQ(shownDialog(), nullptr) << round;
+    }
+    // Reachable by name, as a host's designer calls it.
+    EXPECT_GE(a->metaObject()->indexOfMethod("ShowAboutBox()"), 0);
 }

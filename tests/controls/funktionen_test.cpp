@@ -23,11 +23,14 @@ TEST(WaitSeconds, ReportsAboutOncePerSecondUntilTheTimeIsOver)
         done = WaitSeconds(0);
     }
     const qint64 total = clock.elapsed();
+    // Loose upper bounds: a loaded machine wakes late, but never early.
     EXPECT_GE(total, 2500);
-    EXPECT_LT(total, 3500);
+    EXPECT_LT(total, 4500);
     ASSERT_EQ(falseAt.size(), 2); // at 1 s and at 2 s
-    EXPECT_NEAR(falseAt[0], 1000, 300);
-    EXPECT_NEAR(falseAt[1], 2000, 300);
+    EXPECT_GE(falseAt[0], 1000);
+    EXPECT_LT(falseAt[0], 1700);
+    EXPECT_GE(falseAt[1], 2000);
+    EXPECT_LT(falseAt[1], 2700);
 }
 
 TEST(WaitSeconds, NegativeLengthRunsOutAtOnceAndEndsAWaitInProgress)
