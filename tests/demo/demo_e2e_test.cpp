@@ -1,0 +1,462 @@
+// hbdemo as a user meets it: the shipped program on a real X server with a window manager
+// (openbox), clicked with real mouse events (xdotool). The program describes its windows
+// through its test hook (HBDEMO_INSPECT): where each control is on the screen and what it
+// shows. The test program starts the X server and the window manager itself.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+// Lets GoogleTest print texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QStringList kPrograms = {"Xvfb", "openbox", "xdotool"};
+QString g_missing;
+QString g_display;
+QString g_shots;
+
+// The X server and window manager of this run, stopped when the program ends.
+struct Desktop {
+    QList<QProcess*> processes;
+
+    bool Start()
+    {
+        for (int n = 141; n < 200 && g_display.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            QProcess* x = Launch("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+            for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) {
+                if (x->state() == QProcess::NotRunning)
+                    break;
+                QThread::msleep(50);
+            }
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                g_display = QStringLiteral(":%1").arg(n);
+        }
+        if (g_display.isEmpty())
+            return false;
+        Launch("openbox", {"--sm-disable"}, Environment());
+        QThread::msleep(700);
+        return true;
+    }
+    static QProcessEnvironment Environment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", g_display);
+        env.remove("WAYLAND_DISPLAY");
+        return env;
+    }
+    QProcess* Launch(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    {
+        auto* p = new QProcess;
+        if (!env.isEmpty())
+            p->setProcessEnvironment(env);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(QProcess::nullDevice());
+        p->start(program, args);
+        p->waitForStarted(5000);
+        processes.prepend(p); // stopped in reverse order
+        return p;
+    }
+    ~Desktop()
+    {
+        for (QProcess* p : processes) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+            delete p;
+        }
+    }
+};
+
+// Runs a desktop tool to its end.
+bool Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessEnvironment(Desktop::Environment());
+    p.start(program, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Waits, a little at a time, for a condition on something outside this process.
+bool Eventually(const std::function<bool()>& done, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString Text(const QJsonObject& control) { return control.value("text").toString(); }
+
+QStringList Items(const QJsonObject& control)
+{
+    QStringList out;
+    for (const QJsonValue& v : control.value("items").toArray())
+        out << (v.isObject() ? v.toObject().value("text").toString() : v.toString());
+    return out;
+}
+
+// One run of the demo program.
+class Demo {
+public:
+    // folder: where the program runs from; empty for the build folder, next to "!Demo.anr".
+    explicit Demo(const QString& folder = QString())
+    {
+        QString program = QStringLiteral(HB_DEMO_PROGRAM);
+        if (!folder.isEmpty()) {
+            const QString copy = folder + QStringLiteral("/hbdemo");
+            QFile::copy(program, copy);
+            program = copy;
+        }
+        statePath_ = dir_.filePath("state.json");
+        QProcessEnvironment env = Desktop::Environment();
+        env.insert("HBDEMO_INSPECT", statePath_);
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        // A sanitized build reports the toolkit's process-lifetime caches as leaks at exit.
+        if (!env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(program, {});
+        process_.waitForStarted(5000);
+    }
+    ~Demo()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    bool Running() const { return process_.state() == QProcess::Running; }
+
+    // Ends with the main window's "Exit"; true when the program ended by itself, cleanly.
+    bool Exit()
+    {
+        if (!Click("Form1", "Command9"))
+            return false;
+        return process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+    QJsonObject State() const
+    {
+        QFile file(statePath_);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    // A visible window by name, or an empty object.
+    QJsonObject Window(const QString& name) const
+    {
+        for (const QJsonValue& w : State().value("windows").toArray())
+            if (w.toObject().value("name").toString() == name)
+                return w.toObject();
+        return {};
+    }
+
+    QJsonObject Control(const QString& window, const QString& name) const
+    {
+        for (const QJsonValue& c : Window(window).value("controls").toArray())
+            if (c.toObject().value("name").toString() == name)
+                return c.toObject();
+        return {};
+    }
+
+    QString ControlText(const QString& window, const QString& name) const { return Text(Control(window, name)); }
+
+    bool WaitText(const QString& window, const QString& name, const QString& text, int timeoutMs = 15000) const
+    {
+        return Eventually([&] { return ControlText(window, name) == text; }, timeoutMs);
+    }
+    bool WaitWindow(const QString& name, bool shown = true, int timeoutMs = 15000) const
+    {
+        return Eventually([&] { return Window(name).isEmpty() != shown; }, timeoutMs);
+    }
+
+    // Moves the mouse into the middle of a visible control and presses a button there;
+    // "twice" double-clicks.
+    bool Click(const QString& window, const QString& name, int button = 1, bool twice = false) const
+    {
+        // A window that is still being placed (a bubble's zoom) is not clicked yet.
+        QJsonObject c;
+        QJsonObject before;
+        if (!Eventually([&] {
+                c = Control(window, name);
+                const bool ready = !c.isEmpty() && c.value("visible").toBool() && c.value("enabled").toBool() &&
+                                   c.value("rect") == before.value("rect");
+                before = c;
+                if (!ready)
+                    QThread::msleep(200);
+                return ready;
+            }))
+            return false;
+        const QJsonObject r = c.value("rect").toObject();
+        return ClickAt(r.value("x").toInt() + r.value("w").toInt() / 2, r.value("y").toInt() + r.value("h").toInt() / 2,
+                       button, twice);
+    }
+
+    bool ClickMenuItem(const QString& text) const
+    {
+        QJsonObject item;
+        if (!Eventually([&] {
+                for (const QJsonValue& v : Window("MyMenu").value("items").toArray())
+                    if (v.toObject().value("text").toString() == text)
+                        item = v.toObject();
+                return !item.isEmpty();
+            }))
+            return false;
+        const QJsonObject r = item.value("rect").toObject();
+        return ClickAt(r.value("x").toInt() + r.value("w").toInt() / 2, r.value("y").toInt() + r.value("h").toInt() / 2, 1,
+                       false);
+    }
+
+    static bool ClickAt(int x, int y, int button, bool twice)
+    {
+        QStringList args = {"mousemove", "--sync", QString::number(x), QString::number(y), "sleep", "0.15", "click"};
+        if (twice)
+            args << "--repeat" << "2" << "--delay" << "120";
+        args << QString::number(button);
+        return Run("xdotool", args);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString statePath_;
+    QProcess process_;
+};
+
+// A picture of the whole screen for a person to look at, when imagemagick is there.
+void Shot(const QString& name)
+{
+    if (!QStandardPaths::findExecutable("import").isEmpty())
+        Run("import", {"-window", "root", g_shots + QLatin1Char('/') + name + QStringLiteral(".png")});
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!g_missing.isEmpty())
+            GTEST_SKIP() << "needs " << g_missing.toStdString();
+    }
+};
+
+// Whether rectangle a lies inside rectangle b.
+bool Inside(const QJsonObject& a, const QJsonObject& b)
+{
+    const int ax = a.value("x").toInt(), ay = a.value("y").toInt();
+    const int bx = b.value("x").toInt(), by = b.value("y").toInt();
+    return ax >= bx && ay >= by && ax + a.value("w").toInt() <= bx + b.value("w").toInt() &&
+           ay + a.value("h").toInt() <= by + b.value("h").toInt();
+}
+
+} // namespace
+
+TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
+{
+    Demo demo;
+    ASSERT_TRUE(demo.WaitWindow("frmAssi")) << "the assistant opens at the start";
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    const QJsonObject combo = demo.Control("Form1", "Combo2");
+    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Hokus", "Ending"}));
+    EXPECT_EQ(combo.value("current").toInt(), 3);
+    EXPECT_EQ(Text(combo), "Ending");
+    // The opening plays "Run": its start reaches the animation label.
+    EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label7") != "-"; }));
+    Shot("form1");
+
+    // "Animate" plays the chosen animation; "Peng" ends with a pop.
+    ASSERT_TRUE(demo.Click("Form1", "Command5"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label8", "Begin"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label7", "End"));
+
+    // The right button on the assistant: the mouse events land in the list, the popup menu
+    // opens, and its last entry shows the resource file's information.
+    ASSERT_TRUE(demo.Click("frmAssi", "Picture1", 3));
+    ASSERT_TRUE(demo.WaitWindow("MyMenu"));
+    const QStringList lines = Items(demo.Control("Form1", "List1"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.filter(QRegularExpression("^MouseDown -?[0-9.]+;-?[0-9.]+$")).size() == 1) << lines.join(" | ").toStdString();
+    EXPECT_EQ(Items(demo.Window("MyMenu")), (QStringList{"Close me!", "Animate with 'Run'", "-", "About...", "Resourceinfo..."}));
+    Shot("popup_menu");
+    ASSERT_TRUE(demo.ClickMenuItem("Resourceinfo..."));
+    ASSERT_TRUE(demo.WaitWindow("Form5"));
+    EXPECT_EQ(demo.Window("Form5").value("title").toString(), "Ressource-Copyright");
+    EXPECT_EQ(demo.ControlText("Form5", "Label1(0)"), "Velmora Software");
+    EXPECT_EQ(demo.ControlText("Form5", "Label1(4)"), "Version 1.0.83");
+    EXPECT_TRUE(demo.Control("Form5", "Image1").value("visible").toBool());
+    Shot("form5");
+    ASSERT_TRUE(demo.Click("Form5", "Command1"));
+    EXPECT_TRUE(demo.WaitWindow("Form5", false));
+
+    EXPECT_TRUE(demo.Exit()) << "the program ends with its main window";
+}
+
+TEST_F(DemoTest, StartsWithoutTheResourceFile)
+{
+    QTemporaryDir folder;
+    Demo demo(folder.path());
+    ASSERT_TRUE(demo.WaitWindow("Form1"));
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible")) << "the assistant opens all the same";
+    const QJsonObject combo = demo.Control("Form1", "Combo2");
+    EXPECT_TRUE(Items(combo).isEmpty());
+    EXPECT_EQ(combo.value("current").toInt(), -1);
+
+    // "Animate" with nothing to choose plays nothing.
+    ASSERT_TRUE(demo.Click("Form1", "Command5"));
+    QThread::msleep(600);
+    EXPECT_TRUE(demo.Running());
+    EXPECT_EQ(demo.ControlText("Form1", "Label7"), "-");
+    EXPECT_EQ(demo.ControlText("Form1", "Label8"), "-");
+
+    // Without a frame size the assistant is no more than its frame and title band.
+    EXPECT_EQ(demo.Control("frmAssi", "Picture1").value("rect").toObject().value("w").toInt(), 0);
+    Shot("form1_without_resource_file");
+
+    EXPECT_TRUE(demo.Exit());
+}
+
+TEST_F(DemoTest, MessageButtonsPutTheirNumberInTheReturnLabel)
+{
+    struct Case {
+        const char* message;
+        const char* button;
+        const char* answer;
+        int buttons;
+    };
+    const Case cases[] = {
+        {"IntMsg(0)", "Button(0)", "1", 1},
+        {"IntMsg(1)", "Button(1)", "2", 3},
+        {"IntMsg(1)", "Button(2)", "3", 3},
+        {"IntMsg(2)", "Button(0)", "1", 1},
+    };
+    Demo demo;
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.message) + " " + c.button);
+        ASSERT_TRUE(demo.Click("Form1", c.message));
+        ASSERT_TRUE(demo.WaitWindow("frmBubble"));
+        EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Intern"));
+        EXPECT_TRUE(Eventually([&] { return !demo.Control("Form1", "Command3").value("enabled").toBool(); }))
+            << "the host waits for the answer";
+        int shown = 0;
+        for (const char* b : {"Button(0)", "Button(1)", "Button(2)"})
+            shown += demo.Control("frmBubble", b).value("visible").toBool() ? 1 : 0;
+        EXPECT_EQ(shown, c.buttons);
+        Shot(QStringLiteral("message_%1").arg(QString::fromLatin1(c.message).mid(7, 1)));
+        ASSERT_TRUE(demo.Click("frmBubble", c.button));
+        EXPECT_TRUE(demo.WaitText("Form1", "Label4", c.answer));
+        EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Hide: Intern"));
+        EXPECT_TRUE(demo.WaitWindow("frmBubble", false));
+        // The first message is not durable: the assistant closes with it.
+        if (QString::fromLatin1(c.message) == "IntMsg(0)") {
+            EXPECT_TRUE(demo.WaitText("Form1", "Label6", "Hide"));
+            ASSERT_TRUE(demo.Click("Form1", "Command6"));
+            EXPECT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+        }
+    }
+    EXPECT_TRUE(demo.Exit());
+}
+
+TEST_F(DemoTest, HostBubblesAndTheirButtons)
+{
+    Demo demo;
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+
+    // The text bubble: its contents sit inside the bubble's body.
+    ASSERT_TRUE(demo.Click("Form1", "Command2"));
+    ASSERT_TRUE(demo.WaitWindow("Form2"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Form2"));
+    ASSERT_TRUE(Eventually([&] { return demo.Control("Form2", "Text1").value("visible").toBool(); }));
+    const QJsonObject form2 = demo.Window("Form2");
+    EXPECT_TRUE(Inside(demo.Control("Form2", "Picture1").value("rect").toObject(), form2.value("rect").toObject()));
+    EXPECT_TRUE(Inside(demo.Control("Form2", "HelpButton2").value("rect").toObject(),
+                       demo.Control("Form2", "Picture1").value("rect").toObject()));
+    Shot("form2");
+
+    // "SearchBubble" swaps it for the modal search bubble, "more..." for the next page.
+    ASSERT_TRUE(demo.Click("Form2", "HelpButton2"));
+    ASSERT_TRUE(demo.WaitWindow("Form3"));
+    EXPECT_TRUE(demo.WaitWindow("Form2", false));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Form3"));
+    EXPECT_EQ(demo.ControlText("Form3", "mr"), "more...");
+    Shot("form3");
+    ASSERT_TRUE(demo.Click("Form3", "mr"));
+    ASSERT_TRUE(demo.WaitWindow("Form4"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Form4"));
+    EXPECT_TRUE(demo.ControlText("Form4", "Sr(1)").startsWith("mailto:"));
+    Shot("form4");
+    ASSERT_TRUE(demo.Click("Form4", "HelpButton1"));
+    EXPECT_TRUE(demo.WaitWindow("Form4", false));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Hide: Form4"));
+    EXPECT_TRUE(Eventually([&] { return demo.Control("Form1", "Command2").value("enabled").toBool(); }))
+        << "the modal wait has ended";
+
+    // Set without display: the bubble loads but shows when the assistant is double-clicked.
+    ASSERT_TRUE(demo.Click("Form1", "Command1"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Form2"));
+    QThread::msleep(500);
+    EXPECT_TRUE(demo.Window("Form2").isEmpty());
+    ASSERT_TRUE(demo.Click("frmAssi", "Picture1", 1, true));
+    EXPECT_TRUE(demo.WaitWindow("Form2"));
+    EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List1")).contains("DblClick"); }));
+    ASSERT_TRUE(demo.Click("Form2", "HelpButton1"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Hide: Form2")) << demo.ControlText("Form1", "Label1").toStdString();
+
+    // Moving and closing reach their labels.
+    ASSERT_TRUE(demo.Click("Form1", "Command8(0)"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label5", "BeforeMove"));
+    EXPECT_TRUE(Eventually([&] {
+        const QJsonObject frame = demo.Window("frmAssi").value("frame").toObject();
+        return frame.value("x").toInt() <= 0 && frame.value("y").toInt() <= 0;
+    })) << "moved to the top left corner";
+    ASSERT_TRUE(demo.Click("Form1", "Command7"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label6", "Hide"));
+    EXPECT_TRUE(demo.WaitWindow("frmAssi", false));
+
+    EXPECT_TRUE(demo.Exit());
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (const QString& p : kPrograms)
+        if (QStandardPaths::findExecutable(p).isEmpty())
+            g_missing += (g_missing.isEmpty() ? "" : ", ") + p;
+    std::unique_ptr<Desktop> desktop;
+    if (g_missing.isEmpty()) {
+        desktop = std::make_unique<Desktop>();
+        if (!desktop->Start())
+            g_missing = QStringLiteral("a free X display");
+    }
+    if (!g_missing.isEmpty())
+        std::fprintf(stderr, "demo_e2e: skipping, missing %s\n", qPrintable(g_missing));
+    g_shots = qEnvironmentVariable("HB_SCREENSHOT_DIR", QStringLiteral(HB_SCREENSHOT_DEFAULT));
+    QDir().mkpath(g_shots);
+    return RUN_ALL_TESTS();
+}
