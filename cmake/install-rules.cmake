@@ -8,8 +8,7 @@ set(hbctl_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/hbctl")
 install(TARGETS hbctl
   EXPORT hbctlTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT hbctl_Runtime
-          NAMELINK_COMPONENT hbctl_Development
-  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+          NAMELINK_COMPONENT hbctl_Development)
 
 get_target_property(hbctl_headers hbctl HB_PUBLIC_HEADERS)
 install(FILES ${hbctl_headers}
