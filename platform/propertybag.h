@@ -27,7 +27,9 @@ public:
     bool SaveFile(const QString& path) const;
     bool LoadFile(const QString& path);
 
-    bool operator==(const PropertyBag&) const = default;
+    // Spelled out rather than defaulted: hosts may include this header as C++17.
+    bool operator==(const PropertyBag& other) const { return entries_ == other.entries_; }
+    bool operator!=(const PropertyBag& other) const { return !(*this == other); }
 
 private:
     QList<QPair<QString, QVariant>> entries_;

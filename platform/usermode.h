@@ -14,4 +14,10 @@ void SetDesignMode(QWidget* widget, bool design);
 // Marks the whole process as a designer.
 void SetProcessDesignMode(bool design);
 
+// The form a control sits on: its window, or, for a form being designed, that form's top
+// widget, which a designer embeds in a window of its own.
+QWidget* FormOf(QWidget* control);
+// Marks a widget as the top of a form being designed.
+void SetDesignedForm(QWidget* form);
+
 } // namespace platform

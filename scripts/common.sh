@@ -6,6 +6,8 @@ HB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  # Qt6::Designer, for the Qt Designer plugin, needs Qt6::OpenGLWidgets' package to be found
+  libqt6opengl6-dev
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-dejavu-core

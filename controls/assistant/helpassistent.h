@@ -6,9 +6,9 @@
 // the process. Settings persist with the host form; events report what the assistant and
 // the user do.
 
-#include "controls/enums.h"
+#include "hbctl/enums.h"
 #include "hbctl/hbctl_export.h"
-#include "platform/propertybag.h"
+#include "hbctl/propertybag.h"
 
 #include <QFont>
 #include <QVariant>
@@ -86,8 +86,12 @@ public:
     // UserForm: a platform::Form, or any top-level widget, carrying a HelpBubble named
     // "Bubble". Fails with platform::Error 438 when it carries none (the form has been
     // loaded and attached by then), and with platform::Error 91 when UserForm is none.
+#pragma GCC diagnostic push
+    // Display is also Xlib's type, which Qt's X11 interface brings into a host's scope.
+#pragma GCC diagnostic ignored "-Wshadow"
     Q_INVOKABLE void AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bool Modal = false,
                            const QVariant& Durable = QVariant(), bool Display = true);
+#pragma GCC diagnostic pop
     bool AssistVisible() const;
     // The current host bubble form (a QObject*), or the empty text.
     QVariant BubbleForm() const;

@@ -66,7 +66,7 @@ public:
     {
         if (!autoSize)
             return;
-        QWidget* form = q->window();
+        QWidget* form = platform::FormOf(q);
         if (form == q)
             return;
         platform::MoveTo(q, 0, 0);

@@ -4,9 +4,9 @@
 // rectangle colours on a see-through background, that can also cut the window of its form
 // to the same outline. Other controls are placed on it. Geometry is in twips.
 
-#include "controls/enums.h"
+#include "hbctl/enums.h"
 #include "hbctl/hbctl_export.h"
-#include "platform/propertybag.h"
+#include "hbctl/propertybag.h"
 
 #include <QImage>
 #include <QWidget>

@@ -4,9 +4,9 @@
 // caption beside it, drawn from a template in the button's own colours, in four states
 // (normal, highlighted, pressed, disabled). A "|" in the caption marks the access key.
 
-#include "controls/enums.h"
+#include "hbctl/enums.h"
 #include "hbctl/hbctl_export.h"
-#include "platform/propertybag.h"
+#include "hbctl/propertybag.h"
 
 #include <QFont>
 #include <QImage>

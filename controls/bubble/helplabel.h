@@ -4,9 +4,9 @@
 // and a caption of one or more lines beside it. The icon lights up while the mouse is over
 // the label and brightens while it is pressed.
 
-#include "controls/enums.h"
+#include "hbctl/enums.h"
 #include "hbctl/hbctl_export.h"
-#include "platform/propertybag.h"
+#include "hbctl/propertybag.h"
 
 #include <QFont>
 #include <QImage>

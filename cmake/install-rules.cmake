@@ -1,0 +1,48 @@
+# What `cmake --install` puts under the prefix: the shared library with its SONAME links,
+# the public headers in include/hbctl/, a CMake package (find_package(hbctl) gives
+# hbctl::hbctl), a pkg-config file, the resource maker and the Qt Designer plugin.
+include(CMakePackageConfigHelpers)
+
+set(hbctl_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/hbctl")
+
+install(TARGETS hbctl
+  EXPORT hbctlTargets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT hbctl_Runtime
+          NAMELINK_COMPONENT hbctl_Development)
+
+get_target_property(hbctl_headers hbctl HB_PUBLIC_HEADERS)
+install(FILES ${hbctl_headers}
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/hbctl"
+  COMPONENT hbctl_Development)
+
+install(TARGETS resmith RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hbctl_Runtime)
+
+# Qt Designer finds plugins in <Qt's plugin folder>/designer; the same layout under any
+# prefix (QT_PLUGIN_PATH=<prefix>/<that folder> points Designer at it).
+install(TARGETS hbctl_designer
+  LIBRARY DESTINATION "${HB_DESIGNER_PLUGIN_INSTALL_DIR}" COMPONENT hbctl_Designer)
+
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/hbctlConfigVersion.cmake"
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/install-config.cmake"
+  DESTINATION "${hbctl_cmake_dir}"
+  RENAME hbctlConfig.cmake
+  COMPONENT hbctl_Development)
+install(FILES "${PROJECT_BINARY_DIR}/hbctlConfigVersion.cmake"
+  DESTINATION "${hbctl_cmake_dir}"
+  COMPONENT hbctl_Development)
+install(EXPORT hbctlTargets
+  NAMESPACE hbctl::
+  DESTINATION "${hbctl_cmake_dir}"
+  COMPONENT hbctl_Development)
+
+# pkg-config: paths relative to the .pc file, so the package may be installed under any
+# prefix, also one given only to `cmake --install --prefix`.
+set(hbctl_pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+file(RELATIVE_PATH hbctl_pc_to_prefix "/root/${hbctl_pc_dir}" "/root")
+string(REGEX REPLACE "/$" "" hbctl_pc_to_prefix "${hbctl_pc_to_prefix}")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/hbctl.pc.in" "${PROJECT_BINARY_DIR}/hbctl.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/hbctl.pc"
+  DESTINATION "${hbctl_pc_dir}"
+  COMPONENT hbctl_Development)

@@ -1,0 +1,45 @@
+// The smallest host, built with pkg-config alone:
+//   c++ host.cpp $(pkg-config --cflags --libs hbctl)
+// It makes each public control by its class name and prints what it made.
+
+#include <hbctl/controlfactory.h>
+#include <hbctl/helpassistent.h>
+#include <hbctl/helpbubble.h>
+#include <hbctl/helpbutton.h>
+#include <hbctl/helplabel.h>
+#include <hbctl/propertybag.h>
+#include <hbctl/version.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::printf("hbctl %s\n", HbctlVersion());
+    for (const QString& name : VelmoraHintbox::ControlClassNames()) {
+        std::unique_ptr<QWidget> control(VelmoraHintbox::CreateControl(name));
+        if (!control) {
+            std::fprintf(stderr, "no control for %s\n", qPrintable(name));
+            return 1;
+        }
+        std::printf("%s\n", control->metaObject()->className());
+    }
+
+    // Settings round trip through a property bag, as a host form saves them.
+    HelpAssistent assistant;
+    assistant.setAssistTitle(QStringLiteral("Pkg"));
+    assistant.setBubbleButtons(VelmoraHintbox::meTwo);
+    platform::PropertyBag bag;
+    assistant.WriteProperties(bag);
+    HelpAssistent copy;
+    copy.ReadProperties(bag);
+    if (copy.AssistTitle() != QLatin1String("Pkg") || copy.BubbleButtons() != VelmoraHintbox::meTwo) {
+        std::fprintf(stderr, "settings were not kept\n");
+        return 1;
+    }
+    std::printf("settings kept: %s\n", bag.ToJson().constData());
+    return 0;
+}

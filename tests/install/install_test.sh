@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Installs the built tree into a fresh prefix and builds two hosts against that prefix alone:
+# the example with CMake (find_package(hbctl)) and a small host with pkg-config. Both run
+# headless. Arguments: build tree, source tree, extra compiler flags (may be empty), and a
+# resource file for the example (may be empty).
+set -euo pipefail
+build=$1
+source=$2
+flags=${3:-}
+resource=${4:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { if "$@"; then echo "ok: $*"; else fail "$*"; fi; }
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
+
+# The library: versioned file, SONAME link and development link.
+lib=$(find "$prefix" -name 'libhbctl.so.1.0.83' -type f | head -n1)
+check test -n "$lib"
+libdir=$(dirname "$lib")
+check test -L "$libdir/libhbctl.so.1"
+check test -L "$libdir/libhbctl.so"
+soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
+check test "$soname" = "libhbctl.so.1"
+# Nothing of the internal libraries is left for a host to supply.
+internal=$(nm -D --undefined-only "$lib" | c++filt | grep -E ' (platform|hbctl|cfb|storage|VelmoraHintbox)::|Help(Assistent|Bubble|Button|Label)' || true)
+check test -z "$internal"
+
+for h in helpassistent.h helpbubble.h helpbutton.h helplabel.h enums.h controlfactory.h version.h \
+         propertybag.h hbctl_export.h; do
+  check test -f "$prefix/include/hbctl/$h"
+done
+check test -x "$prefix/bin/Resmith"
+check test -f "$libdir/cmake/hbctl/hbctlConfig.cmake"
+check test -f "$libdir/pkgconfig/hbctl.pc"
+check test -n "$(find "$prefix" -path '*/qt6/plugins/designer/libhbctl_designer.so')"
+
+# Every installed header compiles on its own, as C++17, with nothing from the source tree.
+qtflags=$(pkg-config --cflags Qt6Widgets)
+for h in "$prefix"/include/hbctl/*.h; do
+  echo "#include <hbctl/$(basename "$h")>" > "$work/one.cpp"
+  check c++ -std=c++17 -fsyntax-only -fPIC $qtflags -I"$prefix/include" "$work/one.cpp"
+done
+
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+
+# The example, with CMake, finding hbctl only under the prefix.
+example="$work/example"
+if cmake -S "$source/examples" -B "$example" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_FLAGS="$flags" > "$work/example-configure.log" 2>&1 \
+   && cmake --build "$example" > "$work/example-build.log" 2>&1; then
+  echo "ok: example built"
+  linked=$(ldd "$example/hbctl_example" | awk '$1 == "libhbctl.so.1" { print $3 }')
+  check test "$linked" -ef "$libdir/libhbctl.so.1"
+  if out=$(timeout 120 "$example/hbctl_example" --quit-after 1500 $resource 2>&1); then
+    echo "$out"
+    check grep -q "assistant open: Example" <<< "$out"
+    check grep -q "bubble shown: BubbleForm" <<< "$out"
+    if [ -n "$resource" ]; then check grep -q "playing: " <<< "$out"; fi
+  else
+    echo "$out"
+    fail "the example ended with status $?"
+  fi
+else
+  cat "$work"/example-*.log
+  fail "the example did not build"
+fi
+
+# The smallest host, with pkg-config.
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+check test "$(pkg-config --modversion hbctl)" = "1.0.83"
+if c++ $flags -o "$work/host" "$source/examples/pkgconfig/host.cpp" $(pkg-config --cflags --libs hbctl); then
+  echo "ok: pkg-config host built"
+  if out=$(LD_LIBRARY_PATH="$libdir" timeout 60 "$work/host" 2>&1); then
+    echo "$out"
+    check grep -q "hbctl 1.0.83" <<< "$out"
+    check grep -q "HelpLabel" <<< "$out"
+    check grep -q "settings kept" <<< "$out"
+  else
+    echo "$out"
+    fail "the pkg-config host ended with status $?"
+  fi
+else
+  fail "the pkg-config host did not build"
+fi
+
+echo "$failures failed"
+test "$failures" -eq 0
