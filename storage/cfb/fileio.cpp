@@ -57,6 +57,26 @@ void PwriteAll(int fd, const char* p, std::size_t n, std::uint64_t at, const cha
     }
 }
 
+// Reads exactly n bytes at `at`: 0, an errno, or -1 when the file ends first. The callers
+// build their error texts only when it fails; reads are a hot path.
+int PreadAll(int fd, char* p, std::size_t n, std::uint64_t at)
+{
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return -1;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+        at += static_cast<std::uint64_t>(got);
+    }
+    return 0;
+}
+
 // Errors of copy_file_range that mean "not here", not "failed".
 bool KernelCannotCopy(int err)
 {
@@ -158,20 +178,11 @@ unsigned File::Mode() const
 
 void File::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
 {
-    auto* p = static_cast<char*>(out);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowIo(errno, false, "reading '" + path_ + "'");
-        }
-        if (got == 0)
-            throw IoFailure(Status::ReadFault, 0, "reading '" + path_ + "': the file became shorter while open");
-        p += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
+    const int rc = PreadAll(fd_, static_cast<char*>(out), n, offset);
+    if (rc > 0)
+        ThrowIo(rc, false, "reading '" + path_ + "'");
+    if (rc < 0)
+        throw IoFailure(Status::ReadFault, 0, "reading '" + path_ + "': the file became shorter while open");
 }
 
 OutputFile::OutputFile(int fd, std::uint64_t start) : fd_(fd), position_(start) {}
@@ -403,20 +414,11 @@ std::uint64_t SpillFile::AppendFrom(int fd, std::uint64_t limit, std::uint64_t& 
 
 void SpillFile::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
 {
-    auto* p = static_cast<char*>(out);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowIo(errno, false, "reading pending stream data");
-        }
-        if (got == 0)
-            throw IoFailure(Status::ReadFault, 0, "pending stream data ended early");
-        p += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
+    const int rc = PreadAll(fd_, static_cast<char*>(out), n, offset);
+    if (rc > 0)
+        ThrowIo(rc, false, "reading pending stream data");
+    if (rc < 0)
+        throw IoFailure(Status::ReadFault, 0, "pending stream data ended early");
 }
 
 namespace {

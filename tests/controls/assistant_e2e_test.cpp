@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/desktop.h"
+
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 using namespace VelmoraHintbox;
@@ -38,55 +40,6 @@ namespace {
 const QStringList kPrograms = {"Xvfb", "openbox", "xdotool"};
 QString g_missing;
 QString g_shots;
-
-// The X server and window manager of this run, stopped when the program ends.
-struct Desktop {
-    QList<QProcess*> processes;
-    QString display;
-
-    bool Start()
-    {
-        for (int n = 141; n < 220 && display.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            QProcess* x = Launch("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) {
-                if (x->state() == QProcess::NotRunning)
-                    break;
-                QThread::msleep(50);
-            }
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                display = QStringLiteral(":%1").arg(n);
-        }
-        if (display.isEmpty())
-            return false;
-        qputenv("DISPLAY", display.toLocal8Bit());
-        Launch("openbox", {"--sm-disable"});
-        QThread::msleep(600);
-        return true;
-    }
-    QProcess* Launch(const QString& program, const QStringList& args)
-    {
-        auto* p = new QProcess;
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(program, args);
-        p->waitForStarted(5000);
-        processes.prepend(p);
-        return p;
-    }
-    ~Desktop()
-    {
-        for (QProcess* p : processes) {
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-            delete p;
-        }
-    }
-};
 
 void Settle(int ms = 300) { platform::ProcessEventsFor(ms); }
 
@@ -234,10 +187,12 @@ int main(int argc, char** argv)
     for (const QString& p : kPrograms)
         if (QStandardPaths::findExecutable(p).isEmpty())
             g_missing += (g_missing.isEmpty() ? "" : ", ") + p;
-    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<testing_support::VirtualDesktop> desktop;
     if (g_missing.isEmpty()) {
-        desktop = std::make_unique<Desktop>();
-        if (!desktop->Start())
+        desktop = std::make_unique<testing_support::VirtualDesktop>();
+        if (desktop->Start(141))
+            qputenv("DISPLAY", desktop->Display().toLocal8Bit());
+        else
             g_missing = QStringLiteral("a free X display");
     }
     qputenv("QT_QPA_PLATFORM", g_missing.isEmpty() ? "xcb" : "offscreen");

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/desktop.h"
+
 #include <csignal>
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -48,61 +50,6 @@ namespace {
 const QStringList kPrograms = {"Xvfb", "openbox", "trayer", "xdotool"};
 QString g_missing;
 QString g_shots;
-
-// The X server, window manager and tray of this run, stopped when the program ends.
-struct Desktop {
-    QList<QProcess*> processes;
-    QString display;
-
-    bool Start()
-    {
-        for (int n = 71; n < 140 && display.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            auto* x = Launch("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) {
-                if (x->state() == QProcess::NotRunning)
-                    break;
-                QThread::msleep(50);
-            }
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                display = QStringLiteral(":%1").arg(n);
-        }
-        if (display.isEmpty())
-            return false;
-        qputenv("DISPLAY", display.toLocal8Bit());
-        Launch("openbox", {"--sm-disable"});
-        QThread::msleep(500);
-        Launch("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                          "--heighttype", "pixel", "--height", "28", "--expand", "false", "--transparent", "false",
-                          "--tint", "0x808080", "--SetDockType", "true"});
-        QThread::msleep(800);
-        return true;
-    }
-    QProcess* Launch(const QString& program, const QStringList& args)
-    {
-        auto* p = new QProcess;
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->setProgram(program);
-        p->setArguments(args);
-        p->start();
-        p->waitForStarted(5000);
-        processes.prepend(p); // stopped in reverse order
-        return p;
-    }
-    ~Desktop()
-    {
-        for (QProcess* p : processes) {
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-            delete p;
-        }
-    }
-};
 
 // Runs xdotool with the given commands and waits for it, serving events meanwhile.
 void Xdotool(const QStringList& args)
@@ -328,11 +275,19 @@ int main(int argc, char** argv)
     for (const QString& p : kPrograms)
         if (QStandardPaths::findExecutable(p).isEmpty())
             g_missing += (g_missing.isEmpty() ? "" : ", ") + p;
-    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<testing_support::VirtualDesktop> desktop;
     if (g_missing.isEmpty()) {
-        desktop = std::make_unique<Desktop>();
-        if (!desktop->Start())
+        desktop = std::make_unique<testing_support::VirtualDesktop>();
+        if (desktop->Start(71)) {
+            qputenv("DISPLAY", desktop->Display().toLocal8Bit());
+            // A notification area for the tray transition to find.
+            desktop->Launch("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                                       "--heighttype", "pixel", "--height", "28", "--expand", "false", "--transparent", "false",
+                                       "--tint", "0x808080", "--SetDockType", "true"});
+            QThread::msleep(800);
+        } else {
             g_missing = QStringLiteral("a free X display");
+        }
     }
     if (g_missing.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -16,8 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/desktop.h"
+
 #include <functional>
-#include <memory>
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
@@ -28,70 +29,14 @@ namespace {
 
 const QStringList kPrograms = {"Xvfb", "openbox", "xdotool"};
 QString g_missing;
-QString g_display;
+testing_support::VirtualDesktop* g_desktop = nullptr; // lives in main()
 QString g_shots;
-
-// The X server and window manager of this run, stopped when the program ends.
-struct Desktop {
-    QList<QProcess*> processes;
-
-    bool Start()
-    {
-        for (int n = 141; n < 200 && g_display.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            QProcess* x = Launch("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-            for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) {
-                if (x->state() == QProcess::NotRunning)
-                    break;
-                QThread::msleep(50);
-            }
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                g_display = QStringLiteral(":%1").arg(n);
-        }
-        if (g_display.isEmpty())
-            return false;
-        Launch("openbox", {"--sm-disable"}, Environment());
-        QThread::msleep(700);
-        return true;
-    }
-    static QProcessEnvironment Environment()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", g_display);
-        env.remove("WAYLAND_DISPLAY");
-        return env;
-    }
-    QProcess* Launch(const QString& program, const QStringList& args, const QProcessEnvironment& env)
-    {
-        auto* p = new QProcess;
-        if (!env.isEmpty())
-            p->setProcessEnvironment(env);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->setStandardErrorFile(QProcess::nullDevice());
-        p->start(program, args);
-        p->waitForStarted(5000);
-        processes.prepend(p); // stopped in reverse order
-        return p;
-    }
-    ~Desktop()
-    {
-        for (QProcess* p : processes) {
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-            delete p;
-        }
-    }
-};
 
 // Runs a desktop tool to its end.
 bool Run(const QString& program, const QStringList& args)
 {
     QProcess p;
-    p.setProcessEnvironment(Desktop::Environment());
+    p.setProcessEnvironment(g_desktop->Environment());
     p.start(program, args);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -132,7 +77,7 @@ public:
             program = copy;
         }
         statePath_ = dir_.filePath("state.json");
-        QProcessEnvironment env = Desktop::Environment();
+        QProcessEnvironment env = g_desktop->Environment();
         env.insert("HBDEMO_INSPECT", statePath_);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -448,12 +393,10 @@ int main(int argc, char** argv)
     for (const QString& p : kPrograms)
         if (QStandardPaths::findExecutable(p).isEmpty())
             g_missing += (g_missing.isEmpty() ? "" : ", ") + p;
-    std::unique_ptr<Desktop> desktop;
-    if (g_missing.isEmpty()) {
-        desktop = std::make_unique<Desktop>();
-        if (!desktop->Start())
-            g_missing = QStringLiteral("a free X display");
-    }
+    testing_support::VirtualDesktop desktop;
+    g_desktop = &desktop;
+    if (g_missing.isEmpty() && !desktop.Start(141))
+        g_missing = QStringLiteral("a free X display");
     if (!g_missing.isEmpty())
         std::fprintf(stderr, "demo_e2e: skipping, missing %s\n", qPrintable(g_missing));
     g_shots = qEnvironmentVariable("HB_SCREENSHOT_DIR", QStringLiteral(HB_SCREENSHOT_DEFAULT));

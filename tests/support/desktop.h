@@ -1,0 +1,85 @@
+#pragma once
+
+// A virtual X display with a window manager, for tests that need real windows, focus and
+// real mouse input. The processes it starts end with it, in reverse order.
+
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+namespace testing_support {
+
+class VirtualDesktop {
+public:
+    VirtualDesktop() = default;
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    ~VirtualDesktop()
+    {
+        for (QProcess* p : processes_) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+            delete p;
+        }
+    }
+
+    // Starts Xvfb (1280 x 1024) on the first free display from firstDisplay on, then openbox.
+    // Test programs that run side by side start from different numbers.
+    bool Start(int firstDisplay)
+    {
+        for (int n = firstDisplay; n < firstDisplay + 60 && display_.isEmpty(); ++n) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            QProcess* x = Launch("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            for (int i = 0; i < 100 && !QFile::exists(socket) && x->state() != QProcess::NotRunning; ++i)
+                QThread::msleep(50);
+            if (QFile::exists(socket))
+                display_ = QStringLiteral(":%1").arg(n);
+        }
+        if (display_.isEmpty())
+            return false;
+        Launch("openbox", {"--sm-disable"});
+        QThread::msleep(700); // the window manager takes over the screen
+        return true;
+    }
+
+    QString Display() const { return display_; }
+
+    // This process's environment, pointed at the virtual display.
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!display_.isEmpty())
+            env.insert("DISPLAY", display_);
+        env.remove("WAYLAND_DISPLAY");
+        return env;
+    }
+
+    // Starts a program on the virtual display; it is stopped when the desktop ends.
+    QProcess* Launch(const QString& program, const QStringList& args)
+    {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(Environment());
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(QProcess::nullDevice());
+        p->start(program, args);
+        p->waitForStarted(5000);
+        processes_.prepend(p);
+        return p;
+    }
+
+private:
+    QList<QProcess*> processes_;
+    QString display_;
+};
+
+} // namespace testing_support
