@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
     QWidget host;
     Ui::HostForm hostUi;
     hostUi.setupUi(&host);
-    QWidget bubbleForm;
+    // A bubble form is a borderless window; its bubble control gives it its shape.
+    QWidget bubbleForm(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     Ui::BubbleForm bubbleUi;
     bubbleUi.setupUi(&bubbleForm);
     HelpAssistent* assistant = hostUi.HelpAssistent1;
@@ -53,6 +55,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
 
+    // Place the host before asking for its position: the assistant stands at its right edge.
+    host.move(host.screen()->availableGeometry().center() - host.rect().center());
     host.show();
     hostUi.Status->setText(QStringLiteral("hbctl %1, assistant \"%2\"").arg(QString::fromLatin1(HbctlVersion()),
                                                                            assistant->AssistTitle()));
@@ -62,7 +66,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the resource file %s\n", qPrintable(resources.first()));
         return 2;
     }
-    if (!assistant->AssistOpen(&host, host.x() + host.width(), host.y())) {
+    // Positions of forms are in twips (1440 per inch).
+    const double twipsPerPixel = 1440.0 / host.logicalDpiX();
+    const int right = static_cast<int>((host.frameGeometry().right() + 1) * twipsPerPixel);
+    const int top = static_cast<int>(host.frameGeometry().top() * twipsPerPixel);
+    if (!assistant->AssistOpen(&host, right, top)) {
         std::fprintf(stderr, "the assistant did not open\n");
         return 3;
     }

@@ -110,7 +110,10 @@ void HelpLabelPrivate::DrawCaption()
     p.setFont(font);
     p.setPen(platform::ToQColor(Label1->ForeColor()));
 
-    const QString caption = Label1->Caption();
+    // Lines end at CR (CR LF included); a lone LF, as Qt's editors and uic write line ends,
+    // ends a line as well.
+    QString caption = Label1->Caption();
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QChar(10), QChar(13));
     const QString cr(QChar(13));
     const int lines = shared::CountOf(caption, cr) + 1;
     const double left = platform::LeftOf(Label1);

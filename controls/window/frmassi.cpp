@@ -447,7 +447,7 @@ void frmAssi::MovingForm()
         return;
     // Bubble forms lay out their own contents for the new style, when they can; a form
     // without the method is placed all the same.
-    if (thisBubbleForm_)
+    if (thisBubbleForm_ && thisBubbleForm_->metaObject()->indexOfMethod("ThisResizing()") >= 0)
         QMetaObject::invokeMethod(thisBubbleForm_, "ThisResizing", Qt::DirectConnection);
     if (!self)
         return;

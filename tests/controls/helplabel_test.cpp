@@ -144,15 +144,16 @@ TEST_F(LabelTest, StyleOutsideTheRangeFails)
 TEST_F(LabelTest, MultiLineCaptionAndFocusRectangle)
 {
     label->setFontColor(Rgb(0, 0, 0));
-    label->setCaption(QStringLiteral("one\rtwo\r\nthree"));
+    // CR, CR LF and a lone LF (as Designer and uic write line ends) each end a line.
+    label->setCaption(QStringLiteral("one\rtwo\r\nthree\nfour"));
     const QFontMetrics fm(hbctl::CaptionFont(d->Label1->font()));
-    // Three lines: the box is 10 twips plus three line heights tall.
-    const int height = static_cast<int>(std::lround((10 + 3 * fm.height() * 15) / 15.0));
+    // Four lines: the box is 10 twips plus four line heights tall.
+    const int height = static_cast<int>(std::lround((10 + 4 * fm.height() * 15) / 15.0));
     EXPECT_NEAR(d->Shape1->height(), height, 1);
     EXPECT_EQ(d->Label1->height(), d->Shape1->height());
     // Every line starts at 350 twips (23 pixels): ink in each line's band, none left of it.
     const QImage& img = d->surface.Image();
-    for (int line = 0; line < 3; ++line) {
+    for (int line = 0; line < 4; ++line) {
         int first = 1000;
         for (int y = 1 + line * fm.height(); y < 1 + (line + 1) * fm.height(); ++y)
             for (int x = 18; x < 120; ++x)
