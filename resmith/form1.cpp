@@ -21,9 +21,6 @@ namespace {
 
 constexpr int kWidthTwips = 8490;
 constexpr int kHeightTwips = 6795;
-// Text1 leaves this much of the window free to its right and below.
-constexpr int kTextInsetWidthTwips = 120;
-constexpr int kTextInsetHeightTwips = 420;
 
 // The program's icon: a log page, white lines on the console's dark blue.
 QIcon ProgramIcon()
@@ -98,7 +95,10 @@ bool Form1::NobodyToAnswer()
 
 void Form1::PlaceText1()
 {
-    platform::MoveTo(text1_, 0, 0, Width() - kTextInsetWidthTwips, Height() - kTextInsetHeightTwips);
+    // The box fills the window's inner area. (Taking the old fixed allowance of 120 by 420
+    // twips for border and caption off the outer size left a grey band here, where the window
+    // manager's frame has other sizes.)
+    text1_->setGeometry(rect());
 }
 
 void Form1::Present()

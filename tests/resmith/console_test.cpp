@@ -131,7 +131,7 @@ TEST_F(Window, StaysHiddenUntilShowLogAndLooksAsALogConsole)
 
     QPlainTextEdit* box = form.Text1();
     EXPECT_EQ(box->objectName(), "Text1");
-    EXPECT_EQ(box->geometry(), QRect(0, 0, 566 - 8, 453 - 28)); // by the outer size
+    EXPECT_EQ(box->geometry(), form.rect()); // the whole inner area (no frame offscreen)
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -164,8 +164,7 @@ TEST_F(Window, ResizingPlacesTheBoxAgain)
     form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     form.show();
     form.resize(400, 300);
-    const QSize outer = form.frameGeometry().size();
-    EXPECT_EQ(form.Text1()->geometry(), QRect(0, 0, outer.width() - 8, outer.height() - 28));
+    EXPECT_EQ(form.Text1()->geometry(), QRect(0, 0, 400, 300));
 }
 
 TEST_F(Window, UnattendedWaitsEndAtOnceAndEchoTheLog)
