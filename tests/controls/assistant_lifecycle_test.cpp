@@ -27,32 +27,9 @@ using hbctl::frmAssi;
 
 namespace {
 
-class AssistantLifecycle : public ::testing::Test {
+class AssistantLifecycle : public assistant_test::HostFixture {
 public:
-    void SetUp() override
-    {
-        platform::Screen::OverrideLogicalDpi(96);
-        host = std::make_unique<platform::Form>();
-        host->setObjectName(QStringLiteral("HostForm"));
-        host->Move(0, 0, 6000, 4500);
-        host->Show();
-        a = new HelpAssistent(host.get());
-        a->setMoveAnimation(false);
-        a->setBubbleAnimation(false);
-        log.Attach(a);
-    }
-    void TearDown() override
-    {
-        CloseSharedWindows();
-        host.reset();
-        platform::Screen::OverrideLogicalDpi(0);
-    }
-
     frmAssi* Window() const { return frmAssi::Existing(); }
-
-    std::unique_ptr<platform::Form> host;
-    HelpAssistent* a = nullptr;
-    EventLog log;
 };
 
 class AssistantOrder;

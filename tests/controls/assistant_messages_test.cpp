@@ -30,27 +30,8 @@ using hbctl::frmBubble;
 
 namespace {
 
-class AssistantMessages : public ::testing::Test {
+class AssistantMessages : public assistant_test::HostFixture {
 public:
-    void SetUp() override
-    {
-        platform::Screen::OverrideLogicalDpi(96);
-        host = std::make_unique<platform::Form>();
-        host->setObjectName(QStringLiteral("HostForm"));
-        host->Move(0, 0, 6000, 4500);
-        host->Show();
-        a = new HelpAssistent(host.get());
-        a->setMoveAnimation(false);
-        a->setBubbleAnimation(false);
-        log.Attach(a);
-    }
-    void TearDown() override
-    {
-        CloseSharedWindows();
-        host.reset();
-        platform::Screen::OverrideLogicalDpi(0);
-    }
-
     // Presses button `index` (0-based) once the message is up; `look` sees the bubble first.
     void PressWhenUp(int index, std::function<void(frmBubble*)> look = {})
     {
@@ -63,10 +44,6 @@ public:
              },
              host.get());
     }
-
-    std::unique_ptr<platform::Form> host;
-    HelpAssistent* a = nullptr;
-    EventLog log;
 };
 
 } // namespace

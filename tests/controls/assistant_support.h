@@ -10,13 +10,17 @@
 #include "controls/window/frmassi.h"
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 
 namespace assistant_test {
 
@@ -106,5 +110,32 @@ inline void CloseSharedWindows()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A shown host form at (0, 0) with an assistant on it, transitions off, its events logged.
+class HostFixture : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        platform::Screen::OverrideLogicalDpi(96);
+        host = std::make_unique<platform::Form>();
+        host->setObjectName(QStringLiteral("HostForm"));
+        host->Move(0, 0, 6000, 4500);
+        host->Show();
+        a = new HelpAssistent(host.get());
+        a->setMoveAnimation(false);
+        a->setBubbleAnimation(false);
+        log.Attach(a);
+    }
+    void TearDown() override
+    {
+        CloseSharedWindows();
+        host.reset();
+        platform::Screen::OverrideLogicalDpi(0);
+    }
+
+    std::unique_ptr<platform::Form> host;
+    HelpAssistent* a = nullptr;
+    EventLog log;
+};
 
 } // namespace assistant_test

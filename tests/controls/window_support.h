@@ -7,6 +7,7 @@
 #include "controls/window/animationloader.h"
 #include "platform/form.h"
 #include "storage/storage.h"
+#include "tests/support/testing.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,30 +32,7 @@ inline QImage Strip(int frames, int w, int h)
     return img;
 }
 
-// A RIFF WAVE file of 16-bit mono PCM at 44.1 kHz holding a square wave.
-inline QByteArray SquareWave(int samples, qint16 amplitude)
-{
-    QByteArray data(samples * 2, '\0');
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>((i / 50) % 2 ? amplitude : static_cast<qint16>(-amplitude), data.data() + 2 * i);
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    u32(36 + static_cast<quint32>(data.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(88200);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(static_cast<quint32>(data.size()));
-    wav.append(data);
-    return wav;
-}
+using testing_support::SquareWave;
 
 // A bubble form as the window sees one: a form with a bubble control named "Bubble";
 // it counts the layout requests it gets and the rounded shapes it is given.

@@ -1,5 +1,6 @@
 #include "platform/events.h"
 #include "platform/sound.h"
+#include "tests/support/testing.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,30 +14,7 @@ using namespace platform;
 
 namespace {
 
-// A RIFF WAVE file of 16-bit mono PCM at 44.1 kHz holding a square wave.
-QByteArray SquareWave(int samples, qint16 amplitude)
-{
-    QByteArray data(samples * 2, '\0');
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>((i / 50) % 2 ? amplitude : static_cast<qint16>(-amplitude), data.data() + 2 * i);
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    u32(36 + static_cast<quint32>(data.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(88200);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(static_cast<quint32>(data.size()));
-    wav.append(data);
-    return wav;
-}
+using testing_support::SquareWave;
 
 } // namespace
 

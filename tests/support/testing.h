@@ -3,6 +3,7 @@
 // Small helpers the tests share.
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -15,6 +16,31 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace testing_support {
+
+// A RIFF WAVE file of 16-bit mono PCM at 44.1 kHz holding a square wave.
+inline QByteArray SquareWave(int samples, qint16 amplitude)
+{
+    QByteArray data(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>((i / 50) % 2 ? amplitude : static_cast<qint16>(-amplitude), data.data() + 2 * i);
+    QByteArray wav;
+    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav.append("RIFF");
+    u32(36 + static_cast<quint32>(data.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(88200);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(static_cast<quint32>(data.size()));
+    wav.append(data);
+    return wav;
+}
 
 // Sets the defaults and then this test program's own variables (HB_TEST_ENV, "K=V|K=V").
 inline void ApplyTestEnvironment()
