@@ -13,17 +13,23 @@ if(HB_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A compiler cache where there is one (the set-up scripts install it); the build never
+# needs it.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
-# A project library: warnings on, sources relative to its folder.
+# A project library: warnings on, sources relative to its folder. Symbols are hidden: only
+# what is marked HBCTL_EXPORT leaves the shared library that takes these in.
 function(hb_library name kind)
   add_library(${name} ${kind} ${ARGN})
   add_library(hb::${name} ALIAS ${name})
   target_link_libraries(${name} PRIVATE hb_warnings)
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # A GoogleTest program registered with CTest; GUI tests need no display.

@@ -1,5 +1,10 @@
+# SPDX-License-Identifier: MIT
 # find_package(hbctl) : the imported target hbctl::hbctl, which brings Qt6::Widgets.
 include(CMakeFindDependencyMacro)
 find_dependency(Qt6 6.4 COMPONENTS Widgets)
+
+# The licence the package is shipped under (SPDX identifier); its text is installed in
+# share/licenses/hbctl/LICENSE.
+set(hbctl_LICENSE "MIT")
 
 include("${CMAKE_CURRENT_LIST_DIR}/hbctlTargets.cmake")

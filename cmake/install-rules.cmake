@@ -11,9 +11,16 @@ install(TARGETS hbctl
           NAMELINK_COMPONENT hbctl_Development)
 
 get_target_property(hbctl_headers hbctl HB_PUBLIC_HEADERS)
-install(FILES ${hbctl_headers}
-  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/hbctl"
-  COMPONENT hbctl_Development)
+get_target_property(hbctl_header_names hbctl HB_PUBLIC_HEADER_NAMES)
+foreach(header name IN ZIP_LISTS hbctl_headers hbctl_header_names)
+  install(FILES "${header}"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/hbctl"
+    RENAME "${name}"
+    COMPONENT hbctl_Development)
+endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+  DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/licenses/hbctl"
+  COMPONENT hbctl_Runtime)
 
 install(TARGETS resmith RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hbctl_Runtime)
 

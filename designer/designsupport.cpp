@@ -8,8 +8,7 @@
 #include "hbctl/helpbubble.h"
 #include "hbctl/helpbutton.h"
 #include "hbctl/helplabel.h"
-#include "platform/screen.h"
-#include "platform/usermode.h"
+#include "hbctl/designmode.h"
 
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
@@ -28,9 +27,6 @@
 namespace hbctl::designer {
 
 namespace {
-
-// Fixed design size of the assistant control, twips.
-constexpr int kAssistentSizeTw = 480;
 
 // Lives as long as the core: after every change of a form (an edit in the property editor,
 // an undo, the task menu's dialog), settings that are back at their defaults are dropped.
@@ -59,7 +55,7 @@ public:
             if (!target)
                 return;
             if (QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(target))
-                platform::SetDesignedForm(form->mainContainer());
+                VelmoraHintbox::SetDesignedForm(form->mainContainer());
             if (IsControl(target))
                 ForgetDefaults(core_, target);
             const QList<QWidget*> widgets = target->findChildren<QWidget*>();
@@ -75,9 +71,9 @@ private:
         if (!form)
             return;
         // The designed form is the main container, not the designer window around it.
-        platform::SetDesignedForm(form->mainContainer());
+        VelmoraHintbox::SetDesignedForm(form->mainContainer());
         connect(form, &QDesignerFormWindowInterface::mainContainerChanged, this,
-                [](QWidget* top) { platform::SetDesignedForm(top); });
+                [](QWidget* top) { VelmoraHintbox::SetDesignedForm(top); });
         connect(form, &QDesignerFormWindowInterface::changed, this, [this, form] { SweepLater(form); });
     }
 
@@ -130,13 +126,13 @@ void InstallDesignerSupport(QDesignerFormEditorInterface* core)
 
 void PrepareForDesigner(QDesignerFormEditorInterface* core, QWidget* control)
 {
-    platform::SetDesignMode(control, true);
+    VelmoraHintbox::SetDesignMode(control, true);
     if (QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(control))
-        platform::SetDesignedForm(form->mainContainer());
+        VelmoraHintbox::SetDesignedForm(form->mainContainer());
     if (qobject_cast<HelpAssistent*>(control)) {
-        // Designer's handles respect what the control would snap back to anyway.
-        control->setFixedSize(platform::Screen::ToPixelsX(kAssistentSizeTw),
-                              platform::Screen::ToPixelsY(kAssistentSizeTw));
+        // Designer's handles respect the fixed size the control gave itself, which it would
+        // snap back to anyway.
+        control->setFixedSize(control->minimumSize());
     }
     InstallDesignerSupport(core);
     if (Watcher* watcher = WatcherOf(core)) {

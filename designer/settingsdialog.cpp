@@ -3,7 +3,7 @@
 #include "designsupport.h"
 
 #include "hbctl/enums.h"
-#include "platform/colour.h"
+#include "hbctl/colours.h"
 
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
@@ -62,9 +62,9 @@ SettingsDialog::SettingsDialog(QDesignerFormEditorInterface* core, QWidget* cont
         connect(swatch, &QToolButton::clicked, this, [this, setting] {
             quint32 current = 0;
             ParseColour(colours_[setting].text->text(), &current);
-            const QColor chosen = QColorDialog::getColor(platform::ToQColor(current), this, setting);
+            const QColor chosen = QColorDialog::getColor(VelmoraHintbox::ColourToQColor(current), this, setting);
             if (chosen.isValid())
-                ShowColour(setting, platform::FromQColor(chosen));
+                ShowColour(setting, VelmoraHintbox::ColourFromQColor(chosen));
         });
         connect(text, &QLineEdit::editingFinished, this, [this, setting] {
             quint32 value = 0;
@@ -182,7 +182,7 @@ void SettingsDialog::ShowColour(const QString& setting, quint32 colour)
         return;
     row.text->setText(ColourText(colour));
     QPixmap swatch(28, 14);
-    swatch.fill(platform::ToQColor(colour));
+    swatch.fill(VelmoraHintbox::ColourToQColor(colour));
     row.swatch->setIcon(QIcon(swatch));
     row.swatch->setIconSize(swatch.size());
 }

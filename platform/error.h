@@ -1,26 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-
-#include <exception>
-#include <string>
+#include "platform/hosterror.h"
 
 namespace platform {
 
-// The one error type that reaches a host: a number and a text, as the host knows them.
-class Error : public std::exception {
-public:
-    Error(int number, QString text);
-
-    int number() const noexcept { return number_; }
-    const QString& text() const noexcept { return text_; }
-    const char* what() const noexcept override { return what_.c_str(); }
-
-private:
-    int number_;
-    QString text_;
-    std::string what_;
-};
+// Inside the library the error is known by its short name.
+using Error = VelmoraHintbox::Error;
 
 // Numbers of the run-time errors that the system raises itself.
 namespace errors {

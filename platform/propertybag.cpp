@@ -11,7 +11,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-namespace platform {
+namespace VelmoraHintbox {
+
+using namespace platform;
 
 namespace {
 
@@ -195,4 +197,4 @@ bool PropertyBag::LoadFile(const QString& path)
     return FromJson(f.readAll());
 }
 
-} // namespace platform
+} // namespace VelmoraHintbox

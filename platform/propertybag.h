@@ -4,14 +4,16 @@
 // to its default is left out; a missing key reads as the default. Fonts and pictures are
 // objects and always written. On disk the bag is JSON with the value kinds kept.
 
+#include "hbctl/hbctl_export.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 
-namespace platform {
+namespace VelmoraHintbox {
 
-class PropertyBag {
+class HBCTL_EXPORT PropertyBag {
 public:
     QVariant ReadProperty(const QString& key, const QVariant& defaultValue = {}) const;
     void WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue = {});
@@ -35,4 +37,9 @@ private:
     QList<QPair<QString, QVariant>> entries_;
 };
 
+} // namespace VelmoraHintbox
+
+// The name that hosts written against the first releases use.
+namespace platform {
+using VelmoraHintbox::PropertyBag;
 } // namespace platform

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the set-up commands: installing what is missing and configuring the build.
 
 HB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -5,6 +6,10 @@ HB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the build, the tests and the demo need.
 HB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
+  # a compiler cache, used by the build when present (it never needs it)
+  ccache
+  # the install test reads the library's exported symbols and program headers
+  binutils
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   # Qt6::Designer, for the Qt Designer plugin, needs Qt6::OpenGLWidgets' package to be found
   libqt6opengl6-dev
@@ -30,10 +35,11 @@ hb_install_packages() {
     return 0
   fi
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # sudo drops the environment, so the setting goes on its command line.
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 # Configures and builds into $1 with any further CMake arguments.

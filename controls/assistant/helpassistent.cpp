@@ -125,7 +125,8 @@ QString TrimBlanks(const QString& text)
 
 } // namespace
 
-struct HelpAssistent::Private {
+// Hidden: a nested class would otherwise share the exported class's visibility.
+struct Q_DECL_HIDDEN HelpAssistent::Private {
     explicit Private(HelpAssistent* owner) : q(owner) {}
     HelpAssistent* q;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // HelpAssistent: the control a host program places on one of its forms to get the
@@ -5,8 +6,14 @@
 // its bubbles and the About box are windows of their own, shared by every HelpAssistent of
 // the process. Settings persist with the host form; events report what the assistant and
 // the user do.
+//
+// Errors: members report ordinary failures through their results. Only these raise a
+// VelmoraHintbox::Error (hbctl/error.h) to the host: AssistUserMessage with 91 (no bubble
+// form given) and 438 (the form has no HelpBubble named "Bubble"); setBubbleAnimationSteps
+// with 6 (Overflow) for a value outside -32768..32767.
 
 #include "hbctl/enums.h"
+#include "hbctl/error.h"
 #include "hbctl/hbctl_export.h"
 #include "hbctl/propertybag.h"
 
@@ -84,8 +91,8 @@ public:
     Q_INVOKABLE void AssistDestroy();
     Q_INVOKABLE short AssistMessage(QWidget* ParentForm, const QString& Text, const QVariant& Durable = QVariant());
     // UserForm: a platform::Form, or any top-level widget, carrying a HelpBubble named
-    // "Bubble". Fails with platform::Error 438 when it carries none (the form has been
-    // loaded and attached by then), and with platform::Error 91 when UserForm is none.
+    // "Bubble". Fails with VelmoraHintbox::Error 438 when it carries none (the form has been
+    // loaded and attached by then), and with VelmoraHintbox::Error 91 when UserForm is none.
 #pragma GCC diagnostic push
     // Display is also Xlib's type, which Qt's X11 interface brings into a host's scope.
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -204,8 +211,8 @@ public:
     void setAssistTitleFont(const QFont& value);
 
     // Settings saved with the host form.
-    void ReadProperties(const platform::PropertyBag& bag);
-    void WriteProperties(platform::PropertyBag& bag) const;
+    void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
+    void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
 
 signals:
     void SoundBegin();

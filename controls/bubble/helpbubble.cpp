@@ -39,7 +39,8 @@ bool IsMaskColour(quint32 c) { return !platform::IsSystemColour(c) && (c & 0x00F
 
 } // namespace
 
-class HelpBubble::Private {
+// Hidden: a nested class would otherwise share the exported class's visibility.
+class Q_DECL_HIDDEN HelpBubble::Private {
 public:
     explicit Private(HelpBubble* owner) : q(owner) {}
 

@@ -1,10 +1,17 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The speech-bubble container: a rounded body with a pointer, painted in its back and
 // rectangle colours on a see-through background, that can also cut the window of its form
 // to the same outline. Other controls are placed on it. Geometry is in twips.
+//
+// Errors (VelmoraHintbox::Error, hbctl/error.h): 6 (Overflow) from setRadius and
+// setMousePointer for values outside -32768..32767, from TopVisible, LeftVisible,
+// WidthVisible and HeightVisible when a value exceeds that range, and from ReadProperties
+// for such a stored value.
 
 #include "hbctl/enums.h"
+#include "hbctl/error.h"
 #include "hbctl/hbctl_export.h"
 #include "hbctl/propertybag.h"
 
@@ -41,7 +48,7 @@ public:
     void setBackColor(quint32 value);
     quint32 RectangleColor() const;
     void setRectangleColor(quint32 value);
-    // 16-bit: values outside -32768..32767 raise platform::Error 6 (Overflow).
+    // 16-bit: values outside -32768..32767 raise VelmoraHintbox::Error 6 (Overflow).
     int Radius() const;
     void setRadius(int value);
     int TriangleHeight() const;
@@ -54,7 +61,7 @@ public:
     using QWidget::setStyle;
 
     // The body's rectangle of the last painting; a value above 32767 raises
-    // platform::Error 6 (Overflow).
+    // VelmoraHintbox::Error 6 (Overflow).
     int TopVisible() const;
     int LeftVisible() const;
     int WidthVisible() const;
@@ -86,8 +93,8 @@ public:
     // The library's About box, modal.
     Q_INVOKABLE void ShowAboutBox();
 
-    void ReadProperties(const platform::PropertyBag& bag);
-    void WriteProperties(platform::PropertyBag& bag) const;
+    void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
+    void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
 
     // The picture as last painted (mask colour where see-through).
     QImage Picture() const;

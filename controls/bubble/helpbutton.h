@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The bubble button: a capsule 22 pixels high with a glossy ball at its left end and its
 // caption beside it, drawn from a template in the button's own colours, in four states
 // (normal, highlighted, pressed, disabled). A "|" in the caption marks the access key.
+//
+// Errors (VelmoraHintbox::Error, hbctl/error.h): 6 (Overflow) from setMousePointer for a
+// value outside -32768..32767, and from ReadProperties for such a stored value.
 
 #include "hbctl/enums.h"
+#include "hbctl/error.h"
 #include "hbctl/hbctl_export.h"
 #include "hbctl/propertybag.h"
 
@@ -80,8 +85,8 @@ public:
     // The library's About box, modal.
     Q_INVOKABLE void ShowAboutBox();
 
-    void ReadProperties(const platform::PropertyBag& bag);
-    void WriteProperties(platform::PropertyBag& bag) const;
+    void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
+    void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
 
 signals:
     void Click();

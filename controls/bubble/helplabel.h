@@ -1,10 +1,16 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The link label: a small glossy icon (ball, triangle down or triangle up) at the top left
 // and a caption of one or more lines beside it. The icon lights up while the mouse is over
 // the label and brightens while it is pressed.
+//
+// Errors (VelmoraHintbox::Error, hbctl/error.h): 326 from setStyle and Style for a style
+// outside 0..2 (no such icon); 6 (Overflow) from setMousePointer for a value outside
+// -32768..32767, and from ReadProperties for such a stored value.
 
 #include "hbctl/enums.h"
+#include "hbctl/error.h"
 #include "hbctl/hbctl_export.h"
 #include "hbctl/propertybag.h"
 
@@ -34,7 +40,7 @@ public:
     Q_INVOKABLE void Refresh(bool Zwang = false, bool Cleaning = false);
 
     // A VelmoraHintbox::LabelStyleTyp. A value outside 0..2 is stored and then raises
-    // platform::Error 326 (no such icon); the old icons stay.
+    // VelmoraHintbox::Error 326 (no such icon); the old icons stay.
     int Style() const;
     void setStyle(int value);
     using QWidget::setStyle;
@@ -59,9 +65,9 @@ public:
     // The library's About box, modal.
     Q_INVOKABLE void ShowAboutBox();
 
-    // Reading a style outside 0..2 raises platform::Error 326 like the setter.
-    void ReadProperties(const platform::PropertyBag& bag);
-    void WriteProperties(platform::PropertyBag& bag) const;
+    // Reading a style outside 0..2 raises VelmoraHintbox::Error 326 like the setter.
+    void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
+    void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
 
 signals:
     void Click();

@@ -3,6 +3,7 @@
 // It makes each public control by its class name and prints what it made.
 
 #include <hbctl/controlfactory.h>
+#include <hbctl/error.h>
 #include <hbctl/helpassistent.h>
 #include <hbctl/helpbubble.h>
 #include <hbctl/helpbutton.h>
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     HelpAssistent assistant;
     assistant.setAssistTitle(QStringLiteral("Pkg"));
     assistant.setBubbleButtons(VelmoraHintbox::meTwo);
-    platform::PropertyBag bag;
+    VelmoraHintbox::PropertyBag bag;
     assistant.WriteProperties(bag);
     HelpAssistent copy;
     copy.ReadProperties(bag);
@@ -41,5 +42,22 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("settings kept: %s\n", bag.ToJson().constData());
+
+    // The library's errors are caught by their type, with their numbers.
+    try {
+        assistant.AssistUserMessage(nullptr, nullptr);
+        std::fprintf(stderr, "no error for a missing bubble form\n");
+        return 1;
+    } catch (const VelmoraHintbox::Error& e) {
+        std::printf("caught error %d: %s\n", e.number(), qPrintable(e.text()));
+    }
+    try {
+        HelpLabel label;
+        label.setStyle(7);
+        std::fprintf(stderr, "no error for an unknown label style\n");
+        return 1;
+    } catch (const VelmoraHintbox::Error& e) {
+        std::printf("caught error %d\n", e.number());
+    }
     return 0;
 }

@@ -55,7 +55,7 @@ TEST(AboutBox, RunTimeDialogShowsTheVersionAndClosesOnEveryKey)
         });
         ShowAboutBox(&control); // returns only when the dialog has closed
         EXPECT_EQ(name, QStringLiteral("dlgAboutrun"));
-        EXPECT_EQ(version, QStringLiteral("Version  1.0.83"));
+        EXPECT_EQ(version, QStringLiteral("Version  " HB_PROJECT_VERSION));
     }
     EXPECT_FALSE(QApplication::activeModalWidget());
 }

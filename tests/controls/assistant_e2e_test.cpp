@@ -206,5 +206,6 @@ int main(int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
     desktop.reset();
-    return result;
+    // Nothing could run: CTest reports the program as skipped, not passed.
+    return result == 0 && !g_missing.isEmpty() ? testing_support::kSkipped : result;
 }

@@ -303,5 +303,6 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         rc = RUN_ALL_TESTS();
     }
-    return rc;
+    // Nothing could run: CTest reports the program as skipped, not passed.
+    return rc == 0 && !g_missing.isEmpty() ? testing_support::kSkipped : rc;
 }

@@ -401,5 +401,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "demo_e2e: skipping, missing %s\n", qPrintable(g_missing));
     g_shots = qEnvironmentVariable("HB_SCREENSHOT_DIR", QStringLiteral(HB_SCREENSHOT_DEFAULT));
     QDir().mkpath(g_shots);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Nothing could run: CTest reports the program as skipped, not passed.
+    return result == 0 && !g_missing.isEmpty() ? testing_support::kSkipped : result;
 }

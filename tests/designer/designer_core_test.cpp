@@ -8,8 +8,7 @@
 #include "hbctl/helpbubble.h"
 #include "hbctl/helpbutton.h"
 #include "hbctl/helplabel.h"
-#include "platform/screen.h"
-#include "platform/usermode.h"
+#include "hbctl/designmode.h"
 
 #include <QtDesigner/QDesignerComponents>
 #include <QtDesigner/QDesignerFormEditorInterface>
@@ -129,10 +128,12 @@ TEST_F(DesignerCore, PlacedControlsAreInDesignModeWithTheirDesignSizes)
     auto* label = Find<HelpLabel>("HelpLabel1");
     ASSERT_TRUE(assistent && bubble && button && label);
     for (QWidget* w : std::initializer_list<QWidget*>{assistent, bubble, button, label})
-        EXPECT_FALSE(platform::UserMode(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(VelmoraHintbox::UserMode(w)) << w->objectName().toStdString();
 
-    // The assistant keeps 480 x 480 twips whatever the designer asks for.
-    const QSize fixed(platform::Screen::ToPixelsX(480), platform::Screen::ToPixelsY(480));
+    // The assistant keeps its 480 x 480 twips (32 x 32 pixels at 96 DPI) whatever the
+    // designer asks for.
+    const QSize fixed = HelpAssistent().size();
+    EXPECT_EQ(fixed, QSize(480, 480) / qRound(1440.0 / assistent->logicalDpiX()));
     EXPECT_EQ(assistent->size(), fixed);
     form->cursor()->setWidgetProperty(assistent, QStringLiteral("geometry"), QRect(8, 8, 200, 120));
     EXPECT_EQ(assistent->size(), fixed);

@@ -6,7 +6,7 @@
 #include "hbctl/helpbubble.h"
 #include "hbctl/helpbutton.h"
 #include "hbctl/helplabel.h"
-#include "platform/usermode.h"
+#include "hbctl/designmode.h"
 
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
@@ -83,7 +83,7 @@ TEST(DesignerPlugin, OutsideDesignerTheControlsAreInRunMode)
         std::unique_ptr<QWidget> w(control->createWidget(nullptr));
         ASSERT_NE(w, nullptr);
         EXPECT_STREQ(w->metaObject()->className(), name);
-        EXPECT_TRUE(platform::UserMode(w.get()));
+        EXPECT_TRUE(VelmoraHintbox::UserMode(w.get()));
         // No design-time mark comes along as a setting a form could save.
         EXPECT_TRUE(w->dynamicPropertyNames().isEmpty());
     }
@@ -104,7 +104,7 @@ TEST(DesignerPlugin, FormLoaderGivesTheControlsTheSavedSettings)
 
     auto* assistent = form->findChild<HelpAssistent*>(QStringLiteral("HelpAssistent1"));
     ASSERT_NE(assistent, nullptr);
-    EXPECT_TRUE(platform::UserMode(assistent));
+    EXPECT_TRUE(VelmoraHintbox::UserMode(assistent));
     EXPECT_EQ(assistent->AssistTitle(), QStringLiteral("Guide"));
     EXPECT_EQ(assistent->BubbleButtons(), VelmoraHintbox::meTree);
     EXPECT_EQ(assistent->AssistOpenAnimation(), VelmoraHintbox::anTray);

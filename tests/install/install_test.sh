@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the built tree into a fresh prefix and builds two hosts against that prefix alone:
 # the example with CMake (find_package(hbctl)) and a small host with pkg-config. Both run
-# headless. Arguments: build tree, source tree, extra compiler flags (may be empty), and a
-# resource file for the example (may be empty).
+# headless. Arguments: build tree, source tree, the project's version, extra compiler flags
+# (may be empty), and a resource file for the example (may be empty).
 set -euo pipefail
 build=$1
 source=$2
-flags=${3:-}
-resource=${4:-}
+version=$3
+flags=${4:-}
+resource=${5:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +21,7 @@ check() { if "$@"; then echo "ok: $*"; else fail "$*"; fi; }
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
 
 # The library: versioned file, SONAME link and development link.
-lib=$(find "$prefix" -name 'libhbctl.so.1.0.83' -type f | head -n1)
+lib=$(find "$prefix" -name "libhbctl.so.$version" -type f | head -n1)
 check test -n "$lib"
 libdir=$(dirname "$lib")
 check test -L "$libdir/libhbctl.so.1"
@@ -29,9 +31,22 @@ check test "$soname" = "libhbctl.so.1"
 # Nothing of the internal libraries is left for a host to supply.
 internal=$(nm -D --undefined-only "$lib" | c++filt | grep -E ' (platform|hbctl|cfb|storage|VelmoraHintbox)::|Help(Assistent|Bubble|Button|Label)' || true)
 check test -z "$internal"
+# The library's boundary: it exports the public controls, the library's namespace and the
+# version, and nothing of its internals (a host's own platform::, storage:: or cfb:: names
+# must never be bound to the library's).
+nm -D --defined-only "$lib" | c++filt | sed -E 's/^[0-9a-f]+ [A-Za-z] //' | sort -u > "$work/exports.txt"
+public='^((HelpAssistent|HelpBubble|HelpButton|HelpLabel|VelmoraHintbox)::|HbctlVersion\(|(typeinfo|typeinfo name|vtable) for (HelpAssistent|HelpBubble|HelpButton|HelpLabel|VelmoraHintbox::Error)$|non-virtual thunk to (HelpAssistent|HelpBubble|HelpButton|HelpLabel)::)'
+leaked=$(grep -v -E "$public" "$work/exports.txt" || true)
+if [ -n "$leaked" ]; then echo "$leaked" | head -n 20; fi
+check test -z "$leaked"
+leaked=$(grep -E '(platform|storage|cfb|hbctl)::|::Private\b' "$work/exports.txt" || true)
+check test -z "$leaked"
+check grep -q -x 'typeinfo for VelmoraHintbox::Error' "$work/exports.txt"
+check grep -q -F 'VelmoraHintbox::PropertyBag::ReadProperty(' "$work/exports.txt"
+check test -f "$prefix/share/licenses/hbctl/LICENSE"
 
 for h in helpassistent.h helpbubble.h helpbutton.h helplabel.h enums.h controlfactory.h version.h \
-         propertybag.h hbctl_export.h; do
+         propertybag.h error.h designmode.h colours.h hbctl_export.h; do
   check test -f "$prefix/include/hbctl/$h"
 done
 check test -x "$prefix/bin/Resmith"
@@ -52,7 +67,7 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 example="$work/example"
 if cmake -S "$source/examples" -B "$example" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_FLAGS="$flags" > "$work/example-configure.log" 2>&1 \
+     -DCMAKE_CXX_FLAGS="$flags" > "$work/example-configure.log" 2>&1 \
    && cmake --build "$example" > "$work/example-build.log" 2>&1; then
   echo "ok: example built"
   linked=$(ldd "$example/hbctl_example" | awk '$1 == "libhbctl.so.1" { print $3 }')
@@ -73,14 +88,22 @@ fi
 
 # The smallest host, with pkg-config.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
-check test "$(pkg-config --modversion hbctl)" = "1.0.83"
-if c++ $flags -o "$work/host" "$source/examples/pkgconfig/host.cpp" $(pkg-config --cflags --libs hbctl); then
+check test "$(pkg-config --modversion hbctl)" = "$version"
+check grep -q -x "License: MIT" "$libdir/pkgconfig/hbctl.pc"
+check grep -q 'hbctl_LICENSE "MIT"' "$libdir/cmake/hbctl/hbctlConfig.cmake"
+# As the README says for a prefix outside the loader's search path: the host records where
+# the library is (rpath) and starts without LD_LIBRARY_PATH.
+if c++ $flags -o "$work/host" "$source/examples/pkgconfig/host.cpp" $(pkg-config --cflags --libs hbctl) \
+     -Wl,-rpath,"$(pkg-config --variable=libdir hbctl)"; then
   echo "ok: pkg-config host built"
-  if out=$(LD_LIBRARY_PATH="$libdir" timeout 60 "$work/host" 2>&1); then
+  if out=$(env -u LD_LIBRARY_PATH timeout 60 "$work/host" 2>&1); then
     echo "$out"
-    check grep -q "hbctl 1.0.83" <<< "$out"
+    check grep -q "hbctl $version" <<< "$out"
     check grep -q "HelpLabel" <<< "$out"
     check grep -q "settings kept" <<< "$out"
+    # The library's errors reach the host as their own type, with their numbers.
+    check grep -q "caught error 91: " <<< "$out"
+    check grep -q "caught error 326" <<< "$out"
   else
     echo "$out"
     fail "the pkg-config host ended with status $?"

@@ -1,16 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The real Resmith program: run without a display, and on a virtual X server where its
-// window is photographed. This test program runs on that X server (QT_QPA_PLATFORM=xcb
-// under xvfb-run) so that it can grab the screen.
+// window is photographed.
+#include "tests/support/desktop.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -166,12 +164,27 @@ QRect Find(const QImage& img, QRgb colour, int* count)
     return box;
 }
 
+// The whole screen of a virtual desktop, as ImageMagick's import sees it.
+QImage GrabScreen(const testing_support::VirtualDesktop& desktop)
+{
+    QProcess import;
+    import.setProcessEnvironment(desktop.Environment());
+    import.start(QStringLiteral("import"), {"-window", "root", "png:-"});
+    if (!import.waitForFinished(20000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
 TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
 {
-    if (QGuiApplication::platformName() != u"xcb")
-        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+    for (const char* program : {"Xvfb", "openbox", "import", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << "needs " << program << " (Debian packages xvfb, openbox, imagemagick, xdotool)";
+    testing_support::VirtualDesktop desktop;
+    if (!desktop.Start(121))
+        GTEST_SKIP() << "no free X display";
     WriteScript("show.rsc", "OpenFile shown.anr\nMkDir INFO\nMkDir BITMAPS\nPause\nCloseFile\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = desktop.Environment();
     env.remove("QT_QPA_PLATFORM");
     QProcess p;
     Start(p, {dir.filePath("show.rsc")}, env);
@@ -184,11 +197,11 @@ TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
     clock.start();
     while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
         QThread::msleep(200);
-        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        shot = GrabScreen(desktop);
         box = Find(shot, qRgb(0, 0, 128), &navy);
         if (navy > 150000) {
             QThread::msleep(300); // let the last lines paint
-            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            shot = GrabScreen(desktop);
             box = Find(shot, qRgb(0, 0, 128), &navy);
             break;
         }
@@ -202,7 +215,7 @@ TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
     EXPECT_LE(box.width(), 566);
     EXPECT_GE(box.height(), 400);
     EXPECT_LE(box.height(), 453);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = shot.rect();
     EXPECT_NEAR(box.left(), (screen.width() - 566) / 2, 30);
     EXPECT_NEAR(box.top(), (screen.height() - 453) / 2, 40);
     // White text in the upper part of the box (banner and log lines), none far below it.
@@ -214,14 +227,9 @@ TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
     EXPECT_EQ(whiteBelow, 0);
 
     // A click into the box ends the wait; the script then runs to its end.
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty()) {
-        p.kill();
-        p.waitForFinished(5000);
-        GTEST_SKIP() << "xdotool is not installed; cannot press a key";
-    }
     QProcess click;
-    click.start(xdotool, {"mousemove", "--sync", QString::number(box.center().x()), QString::number(box.center().y()),
+    click.setProcessEnvironment(desktop.Environment());
+    click.start(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(box.center().x()), QString::number(box.center().y()),
                           "click", "1"});
     ASSERT_TRUE(click.waitForFinished(10000));
     const Outcome o = Finish(p, 20000);

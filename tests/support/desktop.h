@@ -13,6 +13,10 @@
 
 namespace testing_support {
 
+// The exit status of a test program none of whose tests could run (SKIP_RETURN_CODE in
+// CTest): reported as skipped, never as passed.
+inline constexpr int kSkipped = 77;
+
 class VirtualDesktop {
 public:
     VirtualDesktop() = default;
