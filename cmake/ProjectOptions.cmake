@@ -34,11 +34,16 @@ endfunction()
 
 # A GoogleTest program registered with CTest; GUI tests need no display.
 # ENV items (KEY=VALUE) are set by the test program itself before anything starts;
-# the defaults (offscreen platform, silent audio) are in the test main.
+# the defaults (offscreen platform, silent audio) are in the test main. CORE programs link
+# no widgets (their main has no QApplication).
 function(hb_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;DEFINES" ${ARGN})
+  cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;ENV;DEFINES" ${ARGN})
   add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
-  target_link_libraries(${name} PRIVATE ${T_LIBS} hb_test_main hb_warnings)
+  if(T_CORE)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} hb_core_test_main hb_warnings)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} hb_test_main hb_warnings)
+  endif()
   target_compile_definitions(${name} PRIVATE ${T_DEFINES})
   if(T_ENV)
     list(JOIN T_ENV "|" env)

@@ -3,7 +3,11 @@
 // environment or the test program's own settings say otherwise.
 #include "testing.h"
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,7 +17,11 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 int main(int argc, char** argv)
 {
     testing_support::ApplyTestEnvironment();
+#ifdef QT_WIDGETS_LIB
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv); // the codec's, Storage's and the text routines' tests
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QtEndian>
 #include <QImage>
-#include <QPixmap>
-#include <QWidget>
 #include <QList>
 #include <QString>
+// Programs that test widgets; the codec's and the text routines' tests link no widgets.
+#ifdef QT_WIDGETS_LIB
+#include <QPixmap>
+#include <QWidget>
+#endif
 
 #include <ostream>
 
@@ -60,12 +63,14 @@ inline void ApplyTestEnvironment()
 
 // Saves a picture of the widget as <name>.png into $HB_SNAPSHOT_DIR when that is set, so
 // a person can look at what a test showed.
+#ifdef QT_WIDGETS_LIB
 inline void Snapshot(QWidget* widget, const QString& name)
 {
     const QString dir = qEnvironmentVariable("HB_SNAPSHOT_DIR");
     if (!dir.isEmpty() && widget)
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+#endif
 
 // "#" for pixels equal to the colour, "." for others: a picture as rows of text.
 inline QString Ascii(const QImage& img, QRgb on)
