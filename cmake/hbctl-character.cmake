@@ -24,6 +24,14 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED HBCTL_CHECK_OUTPUT)
                         "${HBCTL_CHECK_OUTPUT}: its OpenFile (or SaveAs) must name that file, "
                         "relative to ${HBCTL_CHECK_DIR}, and it must end with SaveFile")
   endif()
+  if(HBCTL_CHECK_VIEWER)
+    execute_process(COMMAND "${HBCTL_CHECK_VIEWER}" --check "${HBCTL_CHECK_OUTPUT}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      # A file that failed its check must not look up to date to the next build.
+      file(REMOVE "${HBCTL_CHECK_OUTPUT}")
+      message(FATAL_ERROR "hbctl_add_character: hbview --check found problems in ${HBCTL_CHECK_OUTPUT}")
+    endif()
+  endif()
   return()
 endif()
 
@@ -68,9 +76,11 @@ function(hbctl_add_character)
   endif()
   set(depfile "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.anr.d")
 
-  set(check_command "")
+  set(viewer "")
+  set(tools hbctl::Resmith)
   if(HBC_CHECK)
-    set(check_command COMMAND hbctl::hbview --check "${HBC_OUTPUT}")
+    set(viewer "$<TARGET_FILE:hbctl::hbview>")
+    list(APPEND tools hbctl::hbview)
   endif()
   # The old file goes first: the script's OpenFile would otherwise open and extend it,
   # and a failed run leaves nothing that looks up to date.
@@ -80,10 +90,10 @@ function(hbctl_add_character)
     COMMAND "${CMAKE_COMMAND}" -E rm -f "${HBC_OUTPUT}"
     COMMAND hbctl::Resmith --batch --depfile "${depfile}" "${HBC_SCRIPT}"
     COMMAND "${CMAKE_COMMAND}" "-DHBCTL_CHECK_OUTPUT=${HBC_OUTPUT}" "-DHBCTL_CHECK_SCRIPT=${HBC_SCRIPT}"
-            "-DHBCTL_CHECK_DIR=${HBC_WORKING_DIRECTORY}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    ${check_command}
+            "-DHBCTL_CHECK_DIR=${HBC_WORKING_DIRECTORY}" "-DHBCTL_CHECK_VIEWER=${viewer}"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     WORKING_DIRECTORY "${HBC_WORKING_DIRECTORY}"
-    DEPENDS "${HBC_SCRIPT}" ${HBC_DEPENDS} hbctl::Resmith
+    DEPENDS "${HBC_SCRIPT}" ${HBC_DEPENDS} ${tools}
     DEPFILE "${depfile}"
     COMMENT "Building character ${HBC_OUTPUT} from ${HBC_SCRIPT}"
     VERBATIM)
