@@ -36,6 +36,7 @@ QString OpenFailureReason(const QString& fileName, const std::exception& e)
     case kShareViolation:
         return QStringLiteral("Locked: %1 is held open by another program (Resmith still running?)").arg(fileName);
     case kInvalidHeader:
+    case errors::FileAlreadyExists: // an existing file that is not a compound file
         return QStringLiteral("Not a compound file: %1 is no animation resource file%2").arg(fileName, detail);
     case kDocfileCorrupt:
     case kReadFault:

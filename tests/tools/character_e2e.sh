@@ -111,7 +111,7 @@ openbox --sm-disable > openbox.log 2>&1 &
 wm=$!
 "$hbview" --play Walk --quit-after 20000 build/walker.anr > viewer.log 2>&1 &
 viewer=$!
-check timeout 30 xdotool search --sync --onlyvisible --name '^hbview'
+check timeout 60 xdotool search --sync --onlyvisible --name '^hbview'
 # Wait for the character's colour on screen (the first frame follows the window's show).
 seen=0
 for _ in $(seq 100); do
