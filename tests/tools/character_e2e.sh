@@ -109,6 +109,17 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 openbox --sm-disable > openbox.log 2>&1 &
 wm=$!
+
+# With a display present, Resmith's options answer at once and a batch run never waits.
+check grep -q '^Usage: Resmith SCRIPT' <(timeout 60 "$resmith" --help)
+check grep -q '^Usage: Resmith SCRIPT' <(timeout 60 "$resmith" -h)
+check grep -qx 'Resmith [0-9]*\.[0-9]*\.[0-9]*' <(timeout 60 "$resmith" --version)
+printf 'OpenFile broken.anr\r\nMkDir INFO\r\nMkDir INFO\r\nSaveFile\r\n' > broken.rsc
+status=0
+timeout 60 "$resmith" --batch broken.rsc > broken.out 2> broken.err || status=$?
+check test "$status" = 1
+check grep -qx 'broken.rsc:3: 1113 File Already Exists.' broken.err
+check test ! -e broken.anr
 "$hbview" --play Walk --quit-after 20000 build/walker.anr > viewer.log 2>&1 &
 viewer=$!
 check timeout 60 xdotool search --sync --onlyvisible --name '^hbview'

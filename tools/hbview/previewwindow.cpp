@@ -42,6 +42,8 @@ PreviewWindow::PreviewWindow(const QString& path, const ResourceReport& report, 
     assistant_ = new HelpAssistent(this);
     assistant_->setObjectName(QStringLiteral("HelpAssistent1"));
     assistant_->setAssistTitle(QFileInfo(path).completeBaseName());
+    // Only its window is of interest here, not the control's own picture on the form.
+    assistant_->hide();
     resize(640, 360);
 
     auto playSelected = [this] {
