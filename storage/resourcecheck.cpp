@@ -31,7 +31,7 @@ QString OpenFailureReason(const QString& fileName, const std::exception& e)
     case errors::AccessDenied:
         return QStringLiteral("Access denied: %1 cannot be read").arg(fileName);
     case errors::DocumentAlreadyOpen:
-        return QStringLiteral("Another resource file is open; call CloseResource first");
+        return QStringLiteral("Another resource file was open (both are closed now); call CloseResource first");
     case errors::LockViolation:
     case kShareViolation:
         return QStringLiteral("Locked: %1 is held open by another program (Resmith still running?)").arg(fileName);

@@ -71,7 +71,7 @@ TEST(ResourceError, SaysWhyOpenResourceFailedAndIsEmptyAfterSuccess)
     // A second open without CloseResource: refused, and said so.
     EXPECT_TRUE(a->OpenResource(good));
     EXPECT_FALSE(a->OpenResource(good));
-    EXPECT_EQ(a->ResourceError(), "Another resource file is open; call CloseResource first");
+    EXPECT_EQ(a->ResourceError(), "Another resource file was open (both are closed now); call CloseResource first");
     a->CloseResource();
 
     // Held by a program that writes it (Resmith holds its file exclusively).
