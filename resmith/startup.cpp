@@ -11,17 +11,6 @@
 
 namespace resmith {
 
-QString CommandLineFromArguments(int argc, char** argv)
-{
-    QString text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            text += QLatin1Char(' ');
-        text += QFile::decodeName(argv[i]);
-    }
-    return text;
-}
-
 QStringList ArgumentsOf(int argc, char** argv)
 {
     QStringList args;

@@ -10,11 +10,7 @@
 
 namespace resmith {
 
-// The whole argument text: the arguments after the program's name joined by single
-// spaces, decoded as file names are.
-QString CommandLineFromArguments(int argc, char** argv);
-
-// The decoded arguments after the program's name.
+// The arguments after the program's name, decoded as file names are.
 QStringList ArgumentsOf(int argc, char** argv);
 
 // What the command line asks for. Only these exact forms are options; any other text is
@@ -29,7 +25,7 @@ struct Invocation {
     Mode mode = Mode::Run;
     bool batch = false;
     QString depfile;
-    QString script; // the whole remaining argument text
+    QString script; // the remaining arguments joined by single spaces
 };
 Invocation ParseInvocation(const QStringList& arguments);
 
