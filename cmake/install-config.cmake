@@ -8,3 +8,8 @@ find_dependency(Qt6 6.4 COMPONENTS Widgets)
 set(hbctl_LICENSE "MIT")
 
 include("${CMAKE_CURRENT_LIST_DIR}/hbctlTargets.cmake")
+
+# --- Character authoring tools ------------------------------------------------------------
+# hbctl::Resmith, hbctl::hbview and hbctl_add_character(<target> SCRIPT … OUTPUT …).
+include("${CMAKE_CURRENT_LIST_DIR}/hbctlToolsTargets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/hbctl-character.cmake")

@@ -22,8 +22,6 @@ install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/licenses/hbctl"
   COMPONENT hbctl_Runtime)
 
-install(TARGETS resmith RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hbctl_Runtime)
-
 # Qt Designer finds plugins in <Qt's plugin folder>/designer; the same layout under any
 # prefix (QT_PLUGIN_PATH=<prefix>/<that folder> points Designer at it).
 install(TARGETS hbctl_designer
@@ -52,4 +50,18 @@ string(REGEX REPLACE "/$" "" hbctl_pc_to_prefix "${hbctl_pc_to_prefix}")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/hbctl.pc.in" "${PROJECT_BINARY_DIR}/hbctl.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/hbctl.pc"
   DESTINATION "${hbctl_pc_dir}"
+  COMPONENT hbctl_Development)
+
+# --- Character authoring tools ------------------------------------------------------------
+# Resmith and the previewer hbview, exported as hbctl::Resmith and hbctl::hbview, and the
+# CMake function hbctl_add_character that builds a character with them.
+install(TARGETS resmith hbview
+  EXPORT hbctlToolsTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hbctl_Runtime)
+install(EXPORT hbctlToolsTargets
+  NAMESPACE hbctl::
+  DESTINATION "${hbctl_cmake_dir}"
+  COMPONENT hbctl_Development)
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/hbctl-character.cmake"
+  DESTINATION "${hbctl_cmake_dir}"
   COMPONENT hbctl_Development)

@@ -3,7 +3,8 @@
 //
 //   hbctl_example [--quit-after MS] [RESOURCE.anr]
 //
-// With a resource file the assistant plays its first animation. The program ends when the
+// The assistant plays the first animation of RESOURCE.anr, or of the example's own
+// character (built from character/example.rsc) when none is named. The program ends when the
 // bubble's button is pressed, or after MS milliseconds. Exit status: 0 when the assistant
 // opened, 2 when the resource file could not be opened, 3 when the assistant did not open.
 
@@ -61,9 +62,14 @@ int main(int argc, char** argv)
     hostUi.Status->setText(QStringLiteral("hbctl %1, assistant \"%2\"").arg(QString::fromLatin1(HbctlVersion()),
                                                                            assistant->AssistTitle()));
 
-    const QStringList resources = options.positionalArguments();
+    QStringList resources = options.positionalArguments();
+#ifdef HBCTL_EXAMPLE_CHARACTER
+    if (resources.isEmpty())
+        resources << QStringLiteral(HBCTL_EXAMPLE_CHARACTER);
+#endif
     if (!resources.isEmpty() && !assistant->OpenResource(resources.first())) {
-        std::fprintf(stderr, "cannot open the resource file %s\n", qPrintable(resources.first()));
+        std::fprintf(stderr, "cannot open the resource file %s: %s\n", qPrintable(resources.first()),
+                     qPrintable(assistant->ResourceError()));
         return 2;
     }
     // Positions of forms are in twips (1440 per inch).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Failures of the resource maker that do not come from the storage component. They are
@@ -11,7 +12,8 @@
 // |     51 | "Internal error"         | any other unexpected failure                           |
 // |     53 | "File not found"         | ImportBitmapFile: the source is missing or no file     |
 // |     75 | "Path/File access error" | the script exists but cannot be opened or read         |
-// |    481 | "Invalid picture"        | ImportBitmapFile: the source holds no loadable picture |
+// |    380 | (says what does not fit) | a sprite import whose frames do not fit the file       |
+// |    481 | "Invalid picture"        | an import whose source holds no loadable picture       |
 
 namespace resmith::errors {
 
@@ -20,6 +22,7 @@ inline constexpr int OutOfMemory = 7;
 inline constexpr int Internal = 51;
 inline constexpr int FileNotFound = 53;
 inline constexpr int FileAccess = 75;
+inline constexpr int InvalidImport = 380;
 inline constexpr int InvalidPicture = 481;
 
 inline constexpr auto OverflowText = "Overflow";

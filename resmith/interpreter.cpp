@@ -1,17 +1,21 @@
+// SPDX-License-Identifier: MIT
 #include "interpreter.h"
 
 #include "console.h"
 #include "errors.h"
 #include "scriptreader.h"
+#include "spriteimport.h"
 
 #include "platform/numeric.h"
 #include "platform/picture.h"
 #include "shared/textroutines.h"
+#include "storage/errors.h"
 #include "storage/storage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +113,9 @@ const Interpreter::Command Interpreter::kCommands[] = {
     {"SaveFile", &Interpreter::SaveFile},
     {"OpenFile", &Interpreter::OpenFile},
     {"CloseFile", &Interpreter::CloseFile},
+    {"SetBackColor", &Interpreter::SetBackColor},
+    {"ImportGifAnimation", &Interpreter::ImportGifAnimation},
+    {"ImportSpriteSheet", &Interpreter::ImportSpriteSheet},
 };
 
 Interpreter::Interpreter(Console& console, storage::Storage& Storage1) : console_(console), Storage1_(Storage1) {}
@@ -124,6 +131,13 @@ void Interpreter::Reset()
     OverWrite_ = false;
     LastFileName_.clear();
     LastStreamName_.clear();
+    scriptPath_.clear();
+    scriptDir_.clear();
+    inputs_.clear();
+    saved_.clear();
+    docPath_.clear();
+    createdUnsaved_.clear();
+    backColor_ = kDefaultBackColor;
     Storage1_.setPathSeparator(QStringLiteral("\\"));
     Storage1_.setErrorToEvent(false);
     Storage1_.setSaveMode(1);
@@ -134,20 +148,66 @@ void Interpreter::Reset()
 int Interpreter::Run(const QString& commandLine)
 {
     Reset();
+    scriptPath_ = commandLine;
+    const int status = RunScript(commandLine);
+    if (status != ExitRanToEnd) {
+        DiscardUnsavedCreations();
+    } else if (Storage1_.Opened() && Storage1_.HasChanges()) {
+        // The end of the program drops them, as CloseFile does; say so where builds look.
+        if (diagnostics_)
+            diagnostics_(QStringLiteral("%1: warning: the script ended with unsaved changes to %2; they are dropped "
+                                        "(SaveFile missing?)")
+                             .arg(scriptPath_, LastFileName_));
+    }
+    return status;
+}
+
+void Interpreter::Report(const QString& message)
+{
+    if (!diagnostics_)
+        return;
+    if (LineNumber_ > 0)
+        diagnostics_(QStringLiteral("%1:%2: %3").arg(scriptPath_).arg(LineNumber_).arg(message));
+    else
+        diagnostics_(QStringLiteral("%1: %2").arg(scriptPath_, message));
+}
+
+void Interpreter::Warn(const QString& message) { Report(QStringLiteral("warning: ") + message); }
+
+void Interpreter::DiscardUnsavedCreations()
+{
+    // The document holds the file locked; it is let go first, its changes dropped.
+    try {
+        if (Storage1_.Opened())
+            Storage1_.Close();
+    } catch (...) {
+    }
+    for (const QString& file : std::as_const(createdUnsaved_))
+        QFile::remove(file);
+    createdUnsaved_.clear();
+}
+
+int Interpreter::RunScript(const QString& commandLine)
+{
     const QString& path = commandLine;
     if (path.isEmpty()) {
+        if (diagnostics_)
+            diagnostics_(QStringLiteral("Resmith: no script file given (Resmith --help shows the usage)"));
         console_.ShowLog();
         console_.LogText(QStringLiteral("No file found..."), true);
         console_.LogText(QStringLiteral("Press any key."), true, 0, true);
         return ExitFailed;
     }
     if (!FileExists(path)) {
+        Report(QStringLiteral("no such script file (an ordinary, readable file is expected)"));
         console_.ShowLog();
         console_.LogText(path + QStringLiteral("is not script file..."), true);
         console_.LogText(QStringLiteral("Press any key."), true, 0, true);
         return ExitFailed;
     }
 
+    scriptDir_ = QFileInfo(path).absolutePath();
+    inputs_ << QFileInfo(path).absoluteFilePath();
     QFile script(path);
     if (!script.open(QIODevice::ReadOnly)) {
         RunTimeError(errors::FileAccess, QString::fromLatin1(errors::FileAccessText), QString());
@@ -220,6 +280,7 @@ void Interpreter::Log(const QString& text) { console_.LogText(text, true); }
 
 Interpreter::Flow Interpreter::CommandError(const QString& reason, const QString& line)
 {
+    Report(reason);
     console_.ShowLog();
     console_.LogText(QString(), true);
     console_.LogText(QStringLiteral("Error in line %1").arg(LineNumber_), true);
@@ -231,6 +292,7 @@ Interpreter::Flow Interpreter::CommandError(const QString& reason, const QString
 
 void Interpreter::RunTimeError(int number, const QString& description, const QString& line)
 {
+    Report(QStringLiteral("%1 %2.").arg(number).arg(description));
     console_.ShowWindow();
     console_.LogText(QString(), true);
     console_.LogText(QStringLiteral("Error in line %1").arg(LineNumber_), true);
@@ -250,11 +312,12 @@ Interpreter::Flow Interpreter::ImportBitmapFile(const Args& a)
 {
     const QString source = shared::FieldOf(a.rest, kSpace, 1);
     const QString stream = shared::FieldOf(a.rest, kSpace, 2);
+    const QString file = ImportSource(source);
     // Only ordinary files are read: a pipe or a device could block the run for ever.
-    const QFileInfo info(source);
+    const QFileInfo info(file);
     if (source.isEmpty() || !info.exists() || !info.isFile())
         throw platform::Error(errors::FileNotFound, QString::fromLatin1(errors::FileNotFoundText));
-    const platform::Picture picture = platform::Picture::FromFile(source);
+    const platform::Picture picture = platform::Picture::FromFile(file);
     if (picture.IsEmpty())
         throw platform::Error(errors::InvalidPicture, QString::fromLatin1(errors::InvalidPictureText));
     Storage1_.PictureToStream(picture, stream);
@@ -267,7 +330,7 @@ Interpreter::Flow Interpreter::ImportWaveFile(const Args& a)
 {
     const QString source = shared::FieldOf(a.rest, kSpace, 1);
     const QString stream = shared::FieldOf(a.rest, kSpace, 2);
-    Storage1_.FileToStream(source, stream);
+    Storage1_.FileToStream(ImportSource(source), stream);
     Log(QStringLiteral("Load file from ") + source + QStringLiteral(" into stream ") + stream + QStringLiteral("  OK"));
     return Flow::Next;
 }
@@ -285,8 +348,22 @@ Interpreter::Flow Interpreter::SetOverWrite(const Args& a)
     return Flow::Next;
 }
 
-void Interpreter::DoSaveAs(const QString& file) { Storage1_.SaveAs(file); }
-void Interpreter::DoCompress(const QString& file) { Storage1_.Compress(file); }
+void Interpreter::DoSaveAs(const QString& file)
+{
+    Storage1_.SaveAs(file);
+    // The document is this file from now on: SaveFile writes here.
+    docPath_ = QFileInfo(file).absoluteFilePath();
+    createdUnsaved_.removeAll(docPath_);
+    saved_ << docPath_;
+}
+
+void Interpreter::DoCompress(const QString& file)
+{
+    Storage1_.Compress(file);
+    const QString target = QFileInfo(file).absoluteFilePath();
+    createdUnsaved_.removeAll(target);
+    saved_ << target;
+}
 
 Interpreter::Flow Interpreter::WithOverwriteCheck(const QString& file, void (Interpreter::*operation)(const QString&),
                                                   const QString& logLine)
@@ -386,13 +463,20 @@ Interpreter::Flow Interpreter::CloseStream(const Args&)
 Interpreter::Flow Interpreter::SaveFile(const Args&)
 {
     Storage1_.Save();
+    createdUnsaved_.removeAll(docPath_);
+    saved_ << docPath_;
     Log(QStringLiteral("SaveFile ") + LastFileName_ + QStringLiteral("  OK"));
     return Flow::Next;
 }
 
 Interpreter::Flow Interpreter::OpenFile(const Args& a)
 {
+    // A file made by this run is removed again if the run fails before saving it.
+    const bool existed = !a.argument.isEmpty() && QFileInfo(a.argument).exists();
     Storage1_.Open(a.argument);
+    docPath_ = QFileInfo(a.argument).absoluteFilePath();
+    if (!existed && !createdUnsaved_.contains(docPath_))
+        createdUnsaved_ << docPath_;
     LastFileName_ = a.argument;
     Log(QStringLiteral("OpenFile ") + a.argument + QStringLiteral("  OK"));
     return Flow::Next;
@@ -400,8 +484,153 @@ Interpreter::Flow Interpreter::OpenFile(const Args& a)
 
 Interpreter::Flow Interpreter::CloseFile(const Args&)
 {
+    if (Storage1_.Opened() && Storage1_.HasChanges())
+        Warn(QStringLiteral("CloseFile drops the unsaved changes to %1 (no SaveFile since they were made)")
+                 .arg(LastFileName_));
     Storage1_.Close();
     Log(QStringLiteral("CloseFile ") + LastFileName_ + QStringLiteral("  OK"));
+    return Flow::Next;
+}
+
+// --- importing images from image editors --------------------------------------------------
+
+QString Interpreter::ImportSource(const QString& source)
+{
+    QString file = source;
+    if (searchBesideScript_ && !source.isEmpty() && QFileInfo(source).isRelative() && !QFileInfo::exists(source)) {
+        const QString beside = QDir(scriptDir_).filePath(source);
+        if (QFileInfo::exists(beside))
+            file = beside;
+    }
+    inputs_ << QFileInfo(file).absoluteFilePath();
+    return file;
+}
+
+void Interpreter::WriteTextStream(const QString& path, const QString& text)
+{
+    const std::int16_t n = Storage1_.FreeStream();
+    Storage1_.OpenStream(n, path);
+    try {
+        Storage1_.WriteLine(n, text);
+    } catch (...) {
+        Storage1_.CloseStream(n);
+        throw;
+    }
+    Storage1_.CloseStream(n);
+}
+
+QString Interpreter::ReadTextStream(const QString& path)
+{
+    const std::int16_t n = Storage1_.FreeStream();
+    Storage1_.OpenStream(n, path);
+    QString text;
+    try {
+        if (!Storage1_.Eof(n))
+            text = Storage1_.LineInput(n);
+    } catch (...) {
+        Storage1_.CloseStream(n);
+        throw;
+    }
+    Storage1_.CloseStream(n);
+    return text;
+}
+
+bool Interpreter::HasElement(const QString& storagePath, const QString& name)
+{
+    for (QString e = Storage1_.Dir(storagePath); !e.isEmpty(); e = Storage1_.Dir(QString())) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+            Storage1_.Dir(QString()); // let the listing run out
+            return true;
+        }
+    }
+    return false;
+}
+
+void Interpreter::EnsureStorage(const QString& name)
+{
+    if (!HasElement(QStringLiteral("\\"), name))
+        Storage1_.MkDir(QStringLiteral("\\") + name);
+}
+
+void Interpreter::StoreAnimation(const QString& name, const FrameStrip& frames)
+{
+    // Frame sizes are one for the whole file: a strip of another size would be cut wrong.
+    EnsureStorage(QStringLiteral("INFO"));
+    const struct {
+        const char* stream;
+        int px;
+    } sizes[] = {{"Width", frames.frameWidth}, {"Height", frames.frameHeight}};
+    bool write[2] = {true, true};
+    for (int i = 0; i < 2; ++i) {
+        const QString stream = QString::fromLatin1(sizes[i].stream);
+        if (!HasElement(QStringLiteral("\\INFO"), stream))
+            continue;
+        write[i] = false;
+        const double has = platform::Val(ReadTextStream(QStringLiteral("\\INFO\\") + stream));
+        if (has != sizes[i].px)
+            throw platform::Error(errors::InvalidImport,
+                                  QStringLiteral("Frames of %1 x %2 pixels do not fit INFO\\%3 %4")
+                                      .arg(frames.frameWidth).arg(frames.frameHeight).arg(stream).arg(has));
+    }
+    EnsureStorage(QStringLiteral("BITMAPS"));
+    EnsureStorage(QStringLiteral("ANIMATIONS"));
+    // Another animation's strip is never replaced behind its back.
+    if (HasElement(QStringLiteral("\\BITMAPS"), name))
+        throw storage::Failure(storage::errors::FileAlreadyExists, QStringLiteral("BITMAPS\\") + name);
+    Storage1_.MkDir(QStringLiteral("\\ANIMATIONS\\") + name);
+    Storage1_.PictureToStream(platform::Picture(frames.strip), QStringLiteral("\\BITMAPS\\") + name);
+    const QString folder = QStringLiteral("\\ANIMATIONS\\") + name + QStringLiteral("\\");
+    WriteTextStream(folder + QStringLiteral("Bitmap"), name);
+    WriteTextStream(folder + QStringLiteral("Course"), CourseOf(frames));
+    if (write[0])
+        WriteTextStream(QStringLiteral("\\INFO\\Width"), QString::number(frames.frameWidth));
+    if (write[1])
+        WriteTextStream(QStringLiteral("\\INFO\\Height"), QString::number(frames.frameHeight));
+}
+
+Interpreter::Flow Interpreter::SetBackColor(const Args& a)
+{
+    const QString value = WithoutSpaces(a.argument);
+    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (!hex.match(value).hasMatch())
+        return CommandError(QStringLiteral("Not correct argument (#RRGGBB)"), a.line);
+    backColor_ = 0xFF000000u | value.mid(1).toUInt(nullptr, 16);
+    Log(QStringLiteral("SetBackColor ") + a.argument + QStringLiteral("  OK"));
+    return Flow::Next;
+}
+
+Interpreter::Flow Interpreter::ImportGifAnimation(const Args& a)
+{
+    const QString source = shared::FieldOf(a.rest, kSpace, 1);
+    const QString name = shared::FieldOf(a.rest, kSpace, 2);
+    if (source.isEmpty() || name.isEmpty() || name.contains(u'\\'))
+        return CommandError(QStringLiteral("Not correct argument (source animation)"), a.line);
+    const FrameStrip frames = ReadGifAnimation(ImportSource(source), backColor_);
+    StoreAnimation(name, frames);
+    Log(QStringLiteral("Load GIF animation from ") + source + QStringLiteral(" into animation ") + name
+        + QStringLiteral(", %1 frames  OK").arg(frames.FrameCount()));
+    return Flow::Next;
+}
+
+Interpreter::Flow Interpreter::ImportSpriteSheet(const Args& a)
+{
+    const QString source = shared::FieldOf(a.rest, kSpace, 1);
+    const QString name = shared::FieldOf(a.rest, kSpace, 2);
+    const QString columnsText = shared::FieldOf(a.rest, kSpace, 3);
+    const QString rowsText = shared::FieldOf(a.rest, kSpace, 4);
+    const QString timeText = shared::FieldOf(a.rest, kSpace, 5);
+    bool okColumns = false, okRows = false, okTime = true;
+    const int columns = columnsText.toInt(&okColumns);
+    const int rows = rowsText.toInt(&okRows);
+    const int time = timeText.isEmpty() ? kSlowGifDelayMs : timeText.toInt(&okTime);
+    if (source.isEmpty() || name.isEmpty() || name.contains(u'\\') || !okColumns || !okRows || columns < 1
+        || rows < 1 || !okTime || time < 1 || time > kMaxFrameTimeMs)
+        return CommandError(QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])"),
+                            a.line);
+    const FrameStrip frames = CutSpriteSheet(ImportSource(source), columns, rows, time, backColor_);
+    StoreAnimation(name, frames);
+    Log(QStringLiteral("Load sprite sheet from ") + source + QStringLiteral(" into animation ") + name
+        + QStringLiteral(", %1 frames  OK").arg(frames.FrameCount()));
     return Flow::Next;
 }
 

@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The resource script interpreter: runs a script of storage commands from its first line
 // to its last, writing progress and error reports through a Console and reaching files
 // only through the storage component. The first error ends the run.
 
+#include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace storage {
 class Storage;
@@ -15,6 +19,7 @@ class Storage;
 namespace resmith {
 
 class Console;
+struct FrameStrip;
 
 // Exit status of a run.
 inline constexpr int ExitRanToEnd = 0;
@@ -42,6 +47,18 @@ public:
     // read, or when the user closed the window before the script's last command.
     int Run(const QString& commandLine);
 
+    // Receives each error report and warning as one line in the form "SCRIPT:LINE: message"
+    // (editors and IDEs jump to it), without a line end.
+    void setDiagnostics(std::function<void(const QString&)> sink) { diagnostics_ = std::move(sink); }
+    // Batch runs look for an import source beside the script when it is not found from
+    // the working folder, so a build can run the script from its output folder.
+    void setSearchBesideScript(bool on) { searchBesideScript_ = on; }
+
+    // After a run: every file read (the script and each import source, absolute) and
+    // every file written by a save (absolute), for a build's dependency file.
+    const QStringList& InputFiles() const { return inputs_; }
+    const QStringList& SavedFiles() const { return saved_; }
+
     std::int64_t LineNumber() const { return LineNumber_; }
     std::int64_t CommandCount() const { return CommandCount_; }
     bool SilentMode() const { return SilentMode_; }
@@ -59,6 +76,16 @@ private:
     };
 
     void Reset();
+    int RunScript(const QString& path);
+    void Report(const QString& message);
+    void Warn(const QString& message);
+    void DiscardUnsavedCreations();
+    QString ImportSource(const QString& source);
+    void WriteTextStream(const QString& path, const QString& text);
+    QString ReadTextStream(const QString& path);
+    bool HasElement(const QString& storagePath, const QString& name);
+    void EnsureStorage(const QString& path);
+    void StoreAnimation(const QString& name, const FrameStrip& frames);
     Flow Perform(const QString& line);
     Flow CommandError(const QString& reason, const QString& line);
     void RunTimeError(int number, const QString& description, const QString& line);
@@ -82,6 +109,9 @@ private:
     Flow SaveFile(const Args& a);
     Flow OpenFile(const Args& a);
     Flow CloseFile(const Args& a);
+    Flow SetBackColor(const Args& a);
+    Flow ImportGifAnimation(const Args& a);
+    Flow ImportSpriteSheet(const Args& a);
 
     void DoSaveAs(const QString& file);
     void DoCompress(const QString& file);
@@ -98,6 +128,16 @@ private:
     bool OverWrite_ = false;
     QString LastFileName_;
     QString LastStreamName_;
+
+    std::function<void(const QString&)> diagnostics_;
+    bool searchBesideScript_ = false;
+    QString scriptPath_;
+    QString scriptDir_;
+    QStringList inputs_;
+    QStringList saved_;
+    QString docPath_;              // absolute path of the file that SaveFile writes
+    QStringList createdUnsaved_;   // files this run created that no save has written
+    QRgb backColor_ = 0;
 };
 
 } // namespace resmith

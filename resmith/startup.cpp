@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "startup.h"
+
+#include "console.h"
 
 #include <QFile>
 
@@ -8,14 +11,97 @@
 
 namespace resmith {
 
-QString CommandLineFromArguments(int argc, char** argv)
+QStringList ArgumentsOf(int argc, char** argv)
 {
-    QString text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            text += QLatin1Char(' ');
-        text += QFile::decodeName(argv[i]);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QFile::decodeName(argv[i]);
+    return args;
+}
+
+Invocation ParseInvocation(const QStringList& arguments)
+{
+    Invocation inv;
+    if (arguments.size() == 1 && (arguments[0] == u"--help" || arguments[0] == u"-h")) {
+        inv.mode = Invocation::Mode::Help;
+        return inv;
     }
+    if (arguments.size() == 1 && arguments[0] == u"--version") {
+        inv.mode = Invocation::Mode::Version;
+        return inv;
+    }
+    QStringList rest = arguments;
+    if (!rest.isEmpty() && rest[0] == u"--batch") {
+        inv.batch = true;
+        rest.removeFirst();
+        if (rest.size() >= 2 && rest[0] == u"--depfile") {
+            inv.depfile = rest[1];
+            rest.remove(0, 2);
+        }
+    }
+    inv.script = rest.join(QLatin1Char(' '));
+    return inv;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: Resmith SCRIPT\n"
+        "       Resmith --batch [--depfile FILE] SCRIPT\n"
+        "       Resmith --help | -h | --version\n"
+        "\n"
+        "Builds an animation resource file (.anr) by running the resource script SCRIPT.\n"
+        "The whole argument text is the script's path; blanks need no quotes.\n"
+        "\n"
+        "  --batch           run without a window, never wait for a key or ask a question\n"
+        "                    (an overwrite question is answered n); for builds\n"
+        "  --depfile FILE    with --batch: write the files the script read and saved to\n"
+        "                    FILE as a make-style dependency file\n"
+        "  --help, -h        show this text\n"
+        "  --version         show the version\n"
+        "\n"
+        "Errors are also written to standard error as SCRIPT:LINE: message.\n"
+        "Exit status: 0 when the script ran to its end, 1 otherwise.\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("Resmith %1.%2.%3\n").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
+}
+
+QByteArray DepfileText(const QStringList& targets, const QStringList& inputs)
+{
+    auto escape = [](const QString& path) {
+        QByteArray out;
+        for (const char c : QFile::encodeName(path)) {
+            if (c == ' ' || c == '#' || c == '\\')
+                out += '\\';
+            if (c == '$')
+                out += '$';
+            out += c;
+        }
+        return out;
+    };
+    QByteArray text;
+    QStringList seenTargets;
+    for (const QString& t : targets) {
+        if (seenTargets.contains(t))
+            continue;
+        seenTargets << t;
+        text += escape(t) + ' ';
+    }
+    if (text.isEmpty())
+        return text;
+    text.chop(1);
+    text += ':';
+    QStringList seen;
+    for (const QString& in : inputs) {
+        if (seen.contains(in))
+            continue;
+        seen << in;
+        text += " \\\n  " + escape(in);
+    }
+    text += '\n';
     return text;
 }
 

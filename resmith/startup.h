@@ -1,15 +1,40 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the program does before its window exists: reading the command line and choosing
 // a window system that cannot fail.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace resmith {
 
-// The whole argument text: the arguments after the program's name joined by single
-// spaces, decoded as file names are.
-QString CommandLineFromArguments(int argc, char** argv);
+// The arguments after the program's name, decoded as file names are.
+QStringList ArgumentsOf(int argc, char** argv);
+
+// What the command line asks for. Only these exact forms are options; any other text is
+// the script's path, whole, as it has always been.
+//   --help | -h          usage on standard output
+//   --version            the version on standard output
+//   --batch [--depfile FILE] SCRIPT...
+//                        no window, no key waits, no questions (as without a display);
+//                        FILE gets the files read and written, for the build tool
+struct Invocation {
+    enum class Mode { Run, Help, Version };
+    Mode mode = Mode::Run;
+    bool batch = false;
+    QString depfile;
+    QString script; // the remaining arguments joined by single spaces
+};
+Invocation ParseInvocation(const QStringList& arguments);
+
+QString UsageText();
+QString VersionText();
+
+// A make-style dependency file: every target depends on every input. Paths are written
+// with blanks, '#' and '$' escaped as make and Ninja read them.
+QByteArray DepfileText(const QStringList& targets, const QStringList& inputs);
 
 // Keeps memory that was freed for the next file instead of handing it back to the system
 // after each one: every file imported reads, decodes and writes through buffers of a few

@@ -378,6 +378,8 @@ bool Storage::Opened() const { return d->doc != nullptr; }
 
 bool Storage::Named() const { return d->named; }
 
+bool Storage::HasChanges() const { return d->doc && d->doc->HasChanges(); }
+
 void Storage::Save()
 {
     Run(0, [&] {

@@ -56,6 +56,8 @@ public:
     void Close();
     bool Opened() const;
     bool Named() const;
+    // True when the open document holds changes that no Save has written yet.
+    bool HasChanges() const;
     void Save();
     void SaveAs(const QString& fileName);
     void Compress(const QString& fileName);

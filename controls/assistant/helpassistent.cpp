@@ -26,6 +26,7 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "shared/textroutines.h"
+#include "storage/resourcecheck.h"
 #include "storage/storage.h"
 #include "storage/streamreaders.h"
 
@@ -129,6 +130,7 @@ QString TrimBlanks(const QString& text)
 struct Q_DECL_HIDDEN HelpAssistent::Private {
     explicit Private(HelpAssistent* owner) : q(owner) {}
     HelpAssistent* q;
+    QString resourceError; // why the last OpenResource failed
 
     // Settings (public properties).
     QString title = QStringLiteral("DiveVud");
@@ -1390,8 +1392,11 @@ bool HelpAssistent::OpenResource(const QString& FileName)
     try {
         storage::Storage& s = Storage1();
         s.Open(FileName);
-        return storage::CheckResourceVersion(s);
-    } catch (const std::exception&) {
+        const bool ok = storage::CheckResourceVersion(s);
+        d->resourceError = ok ? QString() : storage::VersionProblem(s);
+        return ok;
+    } catch (const std::exception& e) {
+        d->resourceError = storage::OpenFailureReason(FileName, e);
         try {
             Storage1().Close();
         } catch (const std::exception&) {
@@ -1460,6 +1465,8 @@ QVariant HelpAssistent::ResProductName() const { return ResText(QStringLiteral("
 QVariant HelpAssistent::ResVersionMajor() const { return ResNumber(QStringLiteral("VersionMajor")); }
 QVariant HelpAssistent::ResVersionMinor() const { return ResNumber(QStringLiteral("VersionMinor")); }
 QVariant HelpAssistent::ResVersionRevision() const { return ResNumber(QStringLiteral("VersionRevision")); }
+
+QString HelpAssistent::ResourceError() const { return d->resourceError; }
 
 QVariant HelpAssistent::ResLegalBitmap() const
 {

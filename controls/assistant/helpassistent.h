@@ -81,6 +81,7 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(QVariant ResVersionMinor READ ResVersionMinor)
     Q_PROPERTY(QVariant ResVersionRevision READ ResVersionRevision)
     Q_PROPERTY(QVariant ResLegalBitmap READ ResLegalBitmap)
+    Q_PROPERTY(QString ResourceError READ ResourceError)
     Q_PROPERTY(QFont AssistTitleFont READ AssistTitleFont WRITE setAssistTitleFont)
 
 public:
@@ -207,6 +208,9 @@ public:
     QVariant ResVersionMinor() const;
     QVariant ResVersionRevision() const;
     QVariant ResLegalBitmap() const;
+    // Why the last OpenResource returned False (file missing, not a compound file, version
+    // marker missing, locked, corrupt); empty after an OpenResource that returned True.
+    QString ResourceError() const;
     QFont AssistTitleFont() const;
     void setAssistTitleFont(const QFont& value);
 

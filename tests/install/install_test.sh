@@ -112,5 +112,13 @@ else
   fail "the pkg-config host did not build"
 fi
 
+# Character authoring: the tools and the CMake function come with the package; the
+# example built its own character with them (hbctl_add_character ... CHECK).
+check test -x "$prefix/bin/hbview"
+check test -f "$libdir/cmake/hbctl/hbctl-character.cmake"
+check test -f "$example/Example.anr"
+check "$prefix/bin/hbview" --check "$example/Example.anr"
+check grep -q '^Usage: Resmith' <("$prefix/bin/Resmith" --help)
+
 echo "$failures failed"
 test "$failures" -eq 0

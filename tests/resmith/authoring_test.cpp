@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: MIT
+// What a character maker meets: sprite imports, error reports in the SCRIPT:LINE: form,
+// files a failed run leaves behind, the command line and the dependency file.
+#include "recordingconsole.h"
+
+#include "resmith/interpreter.h"
+#include "resmith/spriteimport.h"
+#include "resmith/startup.h"
+#include "platform/picture.h"
+#include "storage/storage.h"
+
+#include "tests/support/testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using resmith::Interpreter;
+using resmith_testing::RecordingConsole;
+
+namespace {
+
+QString Crlf(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+
+class Authoring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        oldCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    void TearDown() override { QDir::setCurrent(oldCwd_); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    int Run(const QString& script, const QString& name = QStringLiteral("build.rsc"), bool batch = false)
+    {
+        QFile f(name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+        f.close();
+        storage::Storage Storage1;
+        Interpreter interpreter(console, Storage1);
+        interpreter.setDiagnostics([this](const QString& line) { diagnostics << line; });
+        interpreter.setSearchBesideScript(batch);
+        const int status = interpreter.Run(name);
+        inputs = interpreter.InputFiles();
+        saved = interpreter.SavedFiles();
+        return status;
+    }
+
+    static QString Text(const QString& file, const QString& stream)
+    {
+        storage::Storage s;
+        s.setFlagReadWrite(0);
+        s.Open(file);
+        s.OpenStream(1, stream);
+        QString text = s.Eof(1) ? QString() : s.LineInput(1);
+        s.Close();
+        return text;
+    }
+    static QImage Picture(const QString& file, const QString& stream)
+    {
+        storage::Storage s;
+        s.setFlagReadWrite(0);
+        s.Open(file);
+        const QImage image = s.StreamToPicture(stream).Image();
+        s.Close();
+        return image;
+    }
+
+    // An animated GIF made by ImageMagick; empty when it is not installed.
+    QString MakeGif(const QStringList& args, const QString& name)
+    {
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        if (convert.isEmpty())
+            return QString();
+        QProcess p;
+        p.start(convert, args + QStringList{name});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return QString();
+        return name;
+    }
+
+    RecordingConsole console;
+    QStringList diagnostics;
+    QStringList inputs;
+    QStringList saved;
+    QTemporaryDir dir_;
+    QString oldCwd_;
+};
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+// Three 8 x 6 frames: red with a see-through left column, green, blue; delays 200 ms,
+// 0 (played as 100 ms, as browsers do) and 500 ms.
+QStringList ThreeFrameGif()
+{
+    return {"-dispose", "background", "-delay", "20", "(", "-size", "1x6", "xc:none", "-size", "7x6", "xc:red",
+            "+append", ")", "-delay", "0", "-size", "8x6", "xc:lime", "-delay", "50", "-size", "8x6", "xc:blue",
+            "-loop", "0"};
+}
+
+TEST_F(Authoring, ImportGifAnimationMakesStripCourseAndFrameSize)
+{
+    if (MakeGif(ThreeFrameGif(), QStringLiteral("walk.gif")).isEmpty())
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    ASSERT_EQ(Run(Crlf({"Silent", "OpenFile c.anr", "ImportGifAnimation walk.gif Walk", "SaveFile"})), 0)
+        << console.Text().toStdString();
+    EXPECT_TRUE(console.Text().endsWith(
+        QStringLiteral("Load GIF animation from walk.gif into animation Walk, 3 frames  OK\r\nSaveFile c.anr  OK")));
+    EXPECT_EQ(Text("c.anr", "ANIMATIONS\\Walk\\Bitmap"), QStringLiteral("Walk"));
+    EXPECT_EQ(Text("c.anr", "ANIMATIONS\\Walk\\Course"), QStringLiteral("1;200,2;100,3;500"));
+    EXPECT_EQ(Text("c.anr", "INFO\\Width"), QStringLiteral("8"));
+    EXPECT_EQ(Text("c.anr", "INFO\\Height"), QStringLiteral("6"));
+    const QImage strip = Picture("c.anr", "BITMAPS\\Walk");
+    ASSERT_EQ(strip.size(), QSize(24, 6));
+    EXPECT_EQ(strip.pixel(0, 3), resmith::kDefaultBackColor); // see-through: the window's background
+    EXPECT_EQ(strip.pixel(4, 3), kRed);
+    EXPECT_EQ(strip.pixel(12, 3), kGreen);
+    EXPECT_EQ(strip.pixel(20, 3), kBlue);
+    EXPECT_TRUE(diagnostics.isEmpty()) << diagnostics.join('\n').toStdString();
+}
+
+TEST_F(Authoring, SeeThroughPixelsTakeTheChosenBackColor)
+{
+    if (MakeGif(ThreeFrameGif(), QStringLiteral("walk.gif")).isEmpty())
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    ASSERT_EQ(Run(Crlf({"Silent", "OpenFile c.anr", "SetBackColor #336699", "ImportGifAnimation walk.gif Walk",
+                        "SaveFile"})),
+              0);
+    EXPECT_TRUE(console.Text().contains(QStringLiteral("SetBackColor #336699  OK")));
+    EXPECT_EQ(Picture("c.anr", "BITMAPS\\Walk").pixel(0, 0), qRgb(0x33, 0x66, 0x99));
+}
+
+TEST_F(Authoring, ImportSpriteSheetCutsRowsLeftToRightAndBlendsAlpha)
+{
+    // 2 columns × 2 rows of 4 × 3 cells: red, green / blue, half-transparent black.
+    QImage sheet(8, 6, QImage::Format_ARGB32);
+    sheet.fill(Qt::transparent);
+    const QRgb cells[] = {kRed, kGreen, kBlue, qRgba(0, 0, 0, 128)};
+    for (int i = 0; i < 4; ++i)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                sheet.setPixel((i % 2) * 4 + x, (i / 2) * 3 + y, cells[i]);
+    sheet.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(sheet.save("sheet.png"));
+    ASSERT_EQ(Run(Crlf({"Silent", "OpenFile c.anr", "SetBackColor #FFFFFF", "ImportSpriteSheet sheet.png Jump 2 2 80",
+                        "SaveFile"})),
+              0)
+        << console.Text().toStdString();
+    EXPECT_TRUE(console.Text().contains(QStringLiteral("Load sprite sheet from sheet.png into animation Jump, 4 frames  OK")));
+    EXPECT_EQ(Text("c.anr", "ANIMATIONS\\Jump\\Course"), QStringLiteral("1;80,2;80,3;80,4;80"));
+    const QImage strip = Picture("c.anr", "BITMAPS\\Jump");
+    ASSERT_EQ(strip.size(), QSize(16, 3));
+    EXPECT_EQ(strip.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(strip.pixel(1, 1), kRed);
+    EXPECT_EQ(strip.pixel(5, 1), kGreen);
+    EXPECT_EQ(strip.pixel(9, 1), kBlue);
+    const QRgb half = strip.pixel(13, 1);
+    EXPECT_NEAR(qRed(half), 127, 2);
+    EXPECT_EQ(qRed(half), qBlue(half));
+}
+
+// Each bad import stops the run with its report, on the log and on standard error.
+TEST_F(Authoring, BadImportsAreReportedWithScriptAndLine)
+{
+    QImage sheet(10, 4, QImage::Format_RGB32);
+    sheet.fill(kRed);
+    ASSERT_TRUE(sheet.save("sheet.png"));
+    QFile text("notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture");
+    text.close();
+    struct Case {
+        QStringList lines;
+        QString report; // the log line after "Error in line n"
+    } cases[] = {
+        {{"ImportSpriteSheet sheet.png Jump 3 1"},
+         QStringLiteral("380 A sheet of 10 x 4 pixels cannot be cut into 3 columns and 1 rows.")},
+        {{"ImportSpriteSheet sheet.png Jump 0 1"},
+         QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])")},
+        {{"ImportSpriteSheet sheet.png Jump 2 1 0"},
+         QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])")},
+        {{"ImportGifAnimation walk.gif"}, QStringLiteral("Not correct argument (source animation)")},
+        {{"ImportGifAnimation missing.gif Walk"}, QStringLiteral("53 File not found.")},
+        {{"ImportGifAnimation notes.txt Walk"}, QStringLiteral("481 Invalid picture.")},
+        {{"ImportSpriteSheet notes.txt Walk 1 1"}, QStringLiteral("481 Invalid picture.")},
+        {{"MkDir INFO", "OpenStream INFO\\Width", "WriteLine 64", "CloseStream", "ImportSpriteSheet sheet.png Jump 2 1"},
+         QStringLiteral("380 Frames of 5 x 4 pixels do not fit INFO\\Width 64.")},
+        {{"ImportSpriteSheet sheet.png Jump 2 1", "ImportSpriteSheet sheet.png Jump 2 1"},
+         QStringLiteral("1113 File Already Exists.")},
+        {{"SetBackColor red"}, QStringLiteral("Not correct argument (#RRGGBB)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(" | ").toStdString());
+        console = RecordingConsole();
+        diagnostics.clear();
+        QFile::remove("c.anr");
+        const QStringList script = QStringList{"; comment", "OpenFile c.anr"} + c.lines;
+        EXPECT_EQ(Run(Crlf(script)), resmith::ExitFailed);
+        const QStringList log = console.Text().split(QStringLiteral("\r\n"));
+        ASSERT_GE(log.size(), 4);
+        EXPECT_EQ(log[log.size() - 3], c.report);
+        EXPECT_EQ(diagnostics, QStringList{QStringLiteral("build.rsc:%1: %2").arg(script.size()).arg(c.report)});
+        EXPECT_FALSE(QFile::exists("c.anr")) << "a file made by the failed run was left behind";
+    }
+}
+
+TEST_F(Authoring, ReportsAndWarningsOnStandardErrorInGnuForm)
+{
+    struct Case {
+        QStringList lines;
+        int status;
+        QStringList diagnostics;
+    } cases[] = {
+        {{"OpenFile a.anr", "  OpenFile b.anr"}, 1, {"build.rsc:2: No command."}},
+        {{"", "OpenFile a.anr", "CloseStream"}, 1, {"build.rsc:3: 1006 Stream Not Open."}},
+        {{"OpenFile a.anr", "MkDir INFO", "CloseFile"}, 0,
+         {"build.rsc:3: warning: CloseFile drops the unsaved changes to a.anr (no SaveFile since they were made)"}},
+        {{"OpenFile a.anr", "MkDir INFO"}, 0,
+         {"build.rsc: warning: the script ended with unsaved changes to a.anr; they are dropped (SaveFile missing?)"}},
+        {{"OpenFile a.anr", "MkDir INFO", "SaveFile", "CloseFile"}, 0, {}},
+        {{"OpenFile a.anr", "CloseFile"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(" | ").toStdString());
+        console = RecordingConsole();
+        diagnostics.clear();
+        QFile::remove("a.anr");
+        EXPECT_EQ(Run(Crlf(c.lines)), c.status);
+        EXPECT_EQ(diagnostics, c.diagnostics);
+    }
+    // The log lines stay as they were: no warning reaches the log.
+    EXPECT_FALSE(console.Text().contains(QStringLiteral("warning")));
+}
+
+TEST_F(Authoring, MissingScriptIsReportedOnStandardError)
+{
+    storage::Storage Storage1;
+    Interpreter interpreter(console, Storage1);
+    interpreter.setDiagnostics([this](const QString& line) { diagnostics << line; });
+    EXPECT_EQ(interpreter.Run(QStringLiteral("nothing.rsc")), resmith::ExitFailed);
+    EXPECT_EQ(diagnostics,
+              QStringList{"nothing.rsc: no such script file (an ordinary, readable file is expected)"});
+}
+
+TEST_F(Authoring, FailedRunRemovesOnlyFilesItMadeAndNeverSaved)
+{
+    // kept.anr exists before the run; saved.anr is made and saved; lost.anr is made and not.
+    ASSERT_EQ(Run(Crlf({"OpenFile kept.anr", "MkDir A", "SaveFile", "CloseFile"})), 0);
+    const QByteArray before = [] {
+        QFile f("kept.anr");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_EQ(Run(Crlf({"OpenFile saved.anr", "MkDir A", "SaveFile", "CloseFile", "OpenFile kept.anr", "CloseFile",
+                        "OpenFile lost.anr", "MkDir A", "MkDir A"})),
+              resmith::ExitFailed);
+    EXPECT_TRUE(QFile::exists("saved.anr"));
+    EXPECT_TRUE(QFile::exists("kept.anr"));
+    EXPECT_FALSE(QFile::exists("lost.anr"));
+    QFile kept("kept.anr");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+}
+
+TEST_F(Authoring, BatchRunsFindImportsBesideTheScriptAndListThemForTheBuild)
+{
+    ASSERT_TRUE(QDir().mkpath("src"));
+    QImage sheet(4, 2, QImage::Format_RGB32);
+    sheet.fill(kBlue);
+    ASSERT_TRUE(sheet.save("src/sheet.png"));
+    const QString script = Crlf({"Silent", "OpenFile out.anr", "ImportSpriteSheet sheet.png Blink 2 1", "SaveFile"});
+    // From the working folder alone the sheet is not found, as always.
+    EXPECT_EQ(Run(script, QStringLiteral("src/char.rsc")), resmith::ExitFailed);
+    EXPECT_EQ(Run(script, QStringLiteral("src/char.rsc"), true), 0) << console.Text().toStdString();
+    EXPECT_EQ(inputs, (QStringList{Path("src/char.rsc"), Path("src/sheet.png")}));
+    EXPECT_EQ(saved, QStringList{Path("out.anr")});
+    EXPECT_EQ(QString::fromLatin1(resmith::DepfileText(saved, inputs)),
+              Path("out.anr") + ": \\\n  " + Path("src/char.rsc") + " \\\n  " + Path("src/sheet.png") + "\n");
+}
+
+TEST(ResmithCommandLine, OnlyTheExactOptionFormsAreOptions)
+{
+    using Mode = resmith::Invocation::Mode;
+    struct Case {
+        QStringList args;
+        Mode mode;
+        bool batch;
+        QString depfile;
+        QString script;
+    } cases[] = {
+        {{"--help"}, Mode::Help, false, {}, {}},
+        {{"-h"}, Mode::Help, false, {}, {}},
+        {{"--version"}, Mode::Version, false, {}, {}},
+        {{"--help", "me"}, Mode::Run, false, {}, "--help me"},
+        {{"my", "script.rsc"}, Mode::Run, false, {}, "my script.rsc"},
+        {{"--batch", "a", "b.rsc"}, Mode::Run, true, {}, "a b.rsc"},
+        {{"--batch", "--depfile", "x.d", "c.rsc"}, Mode::Run, true, "x.d", "c.rsc"},
+        {{"--batch"}, Mode::Run, true, {}, {}},
+        {{"c.rsc", "--batch"}, Mode::Run, false, {}, "c.rsc --batch"},
+        {{}, Mode::Run, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const resmith::Invocation inv = resmith::ParseInvocation(c.args);
+        EXPECT_EQ(inv.mode, c.mode);
+        EXPECT_EQ(inv.batch, c.batch);
+        EXPECT_EQ(inv.depfile, c.depfile);
+        EXPECT_EQ(inv.script, c.script);
+    }
+}
+
+TEST(ResmithCommandLine, DepfileEscapesWhatMakeAndNinjaWouldSplit)
+{
+    EXPECT_EQ(resmith::DepfileText({"/o/my char.anr"}, {"/s/a#b.rsc", "/s/$x.gif", "/s/a#b.rsc"}),
+              QByteArray("/o/my\\ char.anr: \\\n  /s/a\\#b.rsc \\\n  /s/$$x.gif\n"));
+    EXPECT_EQ(resmith::DepfileText({}, {"/s/a.rsc"}), QByteArray());
+}
+
+} // namespace
