@@ -253,7 +253,7 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     ASSERT_TRUE(demo.WaitWindow("Form5"));
     EXPECT_EQ(demo.Window("Form5").value("title").toString(), "Ressource-Copyright");
     EXPECT_EQ(demo.ControlText("Form5", "Label1(0)"), "Velmora Software");
-    EXPECT_EQ(demo.ControlText("Form5", "Label1(4)"), "Version 1.0.83");
+    EXPECT_EQ(demo.ControlText("Form5", "Label1(4)"), "Version " HB_PROJECT_VERSION);
     EXPECT_TRUE(demo.Control("Form5", "Image1").value("visible").toBool());
     Shot("form5");
     ASSERT_TRUE(demo.Click("Form5", "Command1"));
