@@ -49,6 +49,12 @@ QRect Screen::GeometryPx()
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
+QRect Screen::WorkAreaPx()
+{
+    QScreen* s = Primary();
+    return s ? s->availableGeometry() : GeometryPx();
+}
+
 int Screen::WidthPx() { return GeometryPx().width(); }
 int Screen::HeightPx() { return GeometryPx().height(); }
 

@@ -19,6 +19,8 @@ public:
     static int Width() { return WidthPx() * TwipsPerPixelX(); }
     static int Height() { return HeightPx() * TwipsPerPixelY(); }
     static QRect GeometryPx();
+    // The primary screen without the desktop's panels.
+    static QRect WorkAreaPx();
 
     // Twips -> whole pixels (halves to even) and back.
     static int ToPixelsX(double twips);

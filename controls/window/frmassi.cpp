@@ -120,7 +120,10 @@ frmAssi::frmAssi()
     connect(timer1_, &platform::Timer::Tick, this, &frmAssi::PlayerStep);
     for (platform::Control* c : {static_cast<platform::Control*>(picture1_), static_cast<platform::Control*>(titelLabel_)}) {
         c->installEventFilter(this);
-        connect(c, &platform::Control::MouseDown, this, [this](int button, int, float, float) { BeginDrag(button); });
+        // The drag waits for the release, so it starts after every handler of the press:
+        // the host hears of the press when it happens, not after the release.
+        connect(c, &platform::Control::MouseDown, this, [this](int button, int, float, float) { BeginDrag(button); },
+                Qt::QueuedConnection);
         connect(c, &platform::Control::MouseUp, this, [this](int, int, float, float) { OnMouseUp(); });
         connect(c, &platform::Control::DblClick, this, &frmAssi::RestoreBubble);
     }
