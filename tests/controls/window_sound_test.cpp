@@ -108,6 +108,18 @@ TEST_F(WindowSound, BytesThatAreNoWaveAreNotHeardButReportedAsBegun)
     EXPECT_EQ(LoudSamples(1000), 0);
 }
 
+TEST_F(WindowSound, ASoundWhoseRateWouldMakeItHugeIsRefused)
+{
+    // 64 KB of samples at 1 Hz: converted for the device they would take gigabytes.
+    QByteArray slow = window_test::SquareWave(32768, 12000);
+    qToLittleEndian<quint32>(1, slow.data() + 24);     // sample rate
+    qToLittleEndian<quint32>(2, slow.data() + 28);     // byte rate
+    EXPECT_FALSE(platform::Sound::Play(slow));
+    EXPECT_FALSE(platform::Sound::IsPlaying());
+    EXPECT_TRUE(platform::Sound::Play(window_test::SquareWave(441, 12000)));
+    platform::Sound::Stop();
+}
+
 TEST_F(WindowSound, AStopItemEndsTheSoundThatPlays)
 {
     EXPECT_TRUE(PlayWave(Wave(window_test::SquareWave(441000, 12000)))); // ten seconds
