@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The screen as the controls measure it: positions and sizes in twips (1/1440 inch),

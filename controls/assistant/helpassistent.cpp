@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helpassistent.h"
 
 #include "controls/assistant/aboutbox.h"

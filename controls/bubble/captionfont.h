@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The font the button and the link label draw their captions with: the chosen face at its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helpbutton.h"
 #include "helpbutton_p.h"
 #include "presstracking_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helplabel.h"
 #include "helplabel_p.h"
 #include "presstracking_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animationloader.h"
 
 #include "bitmapsdefs.h"

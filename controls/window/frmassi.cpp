@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmassi.h"
 
 #include "bitmapsdefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening, closing, moving and tearing down the assistant: the events each action raises,
 // in order, and what the window, its owner and the shared countdown do meanwhile.
 #include "assistant_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages: the built-in bubble filled, wrapped and laid out from the control's settings,
 // the answer of a button press, host bubble forms, and the events around them.
 #include "assistant_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource commands over the process's one open resource file: opening with the
 // version check, listing and starting animations, the file's descriptive entries, and
 // the sound stop.

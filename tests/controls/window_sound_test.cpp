@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's sound items against real SDL drivers: "disk" writes what plays to a file,
 // a driver that does not exist stands for a machine without a sound device.
 #include "window_support.h"
