@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen.h"
 
 #include "numeric.h"
@@ -47,6 +48,12 @@ QRect Screen::GeometryPx()
 {
     QScreen* s = Primary();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect Screen::WorkAreaPx()
+{
+    QScreen* s = Primary();
+    return s ? s->availableGeometry() : GeometryPx();
 }
 
 int Screen::WidthPx() { return GeometryPx().width(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The screen as the controls measure it: positions and sizes in twips (1/1440 inch),
@@ -19,6 +20,8 @@ public:
     static int Width() { return WidthPx() * TwipsPerPixelX(); }
     static int Height() { return HeightPx() * TwipsPerPixelY(); }
     static QRect GeometryPx();
+    // The primary screen without the desktop's panels.
+    static QRect WorkAreaPx();
 
     // Twips -> whole pixels (halves to even) and back.
     static int ToPixelsX(double twips);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound.h"
 
 #include <SDL.h>
@@ -86,6 +87,17 @@ bool Sound::Play(const QByteArray& waveFile)
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
         return false;
+
+    // The header's rate comes from the file: a tiny rate would make the converted sound
+    // far larger than the file. Such sounds are refused rather than allocated.
+    constexpr double kMaxConvertedBytes = 256.0 * 1024 * 1024;
+    const double inFrame = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
+    const double outFrame = SDL_AUDIO_BITSIZE(o.spec.format) / 8.0 * o.spec.channels;
+    if (spec.freq <= 0 || inFrame <= 0 ||
+        length / inFrame * (static_cast<double>(o.spec.freq) / spec.freq) * outFrame > kMaxConvertedBytes) {
+        SDL_FreeWAV(buffer);
+        return false;
+    }
 
     bool ok = false;
     SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, o.spec.format,

@@ -16,6 +16,8 @@ HB_PACKAGES=(
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
+  # a family with many weights, where a caption can come out in a hairline face
+  fonts-dejavu-extra
   # a free face with the metrics of the classic dialog fonts the demo asks for
   fonts-liberation2
   # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the

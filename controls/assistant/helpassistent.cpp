@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "helpassistent.h"
 
 #include "controls/assistant/aboutbox.h"
+#include "controls/bubble/captionfont.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
@@ -50,6 +52,9 @@ constexpr quint32 kPaleYellow = 0xC0FFFF;
 const QString kBuiltInId = QStringLiteral("1234567890BUBBLE");
 
 // Settings of one bubble button of the built-in message bubble.
+// Pixels from a bubble button's edge to where its caption may start: the ball and a gap.
+constexpr int kButtonBallPx = 21;
+
 struct ButtonSettings {
     QString caption;
     QFont font;
@@ -456,6 +461,15 @@ struct Q_DECL_HIDDEN HelpAssistent::Private {
             // An owned window goes away with its owner.
             QPointer<hbctl::frmAssi> window(w);
             QObject::connect(parentForm->window(), &QObject::destroyed, w, [window] {
+                // So does the bubble that the assistant window owns, first, as on a close.
+                QPointer<QWidget> bubble = window ? window->ThisBubbleForm() : nullptr;
+                if (bubble && platform::OwnerOf(bubble) == window && IsLoadedForm(bubble)) {
+                    window->setCloseStop(false);
+                    try {
+                        UnloadForm(bubble);
+                    } catch (const std::exception&) {
+                    }
+                }
                 if (window && window->IsLoaded()) {
                     window->setCloseStop(false);
                     window->Unload();
@@ -519,16 +533,22 @@ struct Q_DECL_HIDDEN HelpAssistent::Private {
 
     // Waits, sleeping until the next event, until an unload request of the assistant
     // window ends the message; the parent form is disabled meanwhile.
-    void ModalLoop(QWidget* parentForm)
+    // Returns False when the control was deleted during the wait: nothing of it may be
+    // touched then.
+    bool ModalLoop(QWidget* parentForm)
     {
         QPointer<QWidget> parent(parentForm);
+        QPointer<HelpAssistent> self(q);
         if (parent)
             parent->setEnabled(false);
         ModalWait = true;
-        platform::WaitUntil([this] { return !ModalWait; });
-        ModalWait = false;
+        // A host handler may delete the control; then the wait ends with it.
+        platform::WaitUntil([this, &self] { return !self || !ModalWait; });
+        if (self)
+            ModalWait = false;
         if (parent)
             parent->setEnabled(true);
+        return self != nullptr;
     }
 };
 
@@ -1026,31 +1046,55 @@ QString HelpAssistent::Private::WrapMessageText(hbctl::frmBubble* form, const QS
         return c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char(';');
     };
 
+    // A word wider than the bubble can be on the screen's working area is broken where
+    // it reaches that width (in the font the text is shown in), or the bubble is cut off.
+    const platform::Image* icon = form->MsgIcon();
+    const double textLeft = bubbleIcon != msNone ? icon->Left() + icon->Width() + 100.0 : icon->Left();
+    const double widest = platform::Screen::WorkAreaPx().width() * static_cast<double>(tppx) - icon->Left() - textLeft;
+    const QFontMetrics shown(label->font());
+    auto tooWide = [&](const QString& s) {
+        for (QString line : s.split(QLatin1Char('\r'))) {
+            line.remove(QLatin1Char('\n'));
+            if (static_cast<double>(shown.horizontalAdvance(line)) * tppx > widest)
+                return true;
+        }
+        return false;
+    };
+    auto fits = [&](const QString& s) { return width(s) < limit && !tooWide(s); };
+
     QString rest = normal;
     QString line;
     QString result;
     qsizetype pos = 0; // rest is normal.mid(pos)
+    auto endLine = [&] {
+        result += line + QLatin1Char('\r');
+        line.clear();
+        if (fits(rest.mid(pos))) {
+            result += rest.mid(pos);
+            pos = rest.size();
+        }
+    };
     while (pos < rest.size()) {
         const QChar c = rest[pos++];
+        if (!line.isEmpty() && tooWide(line + c)) {
+            --pos; // c starts the next line
+            endLine();
+            continue;
+        }
         if (width(line + c) < limit) {
             line += c;
             continue;
         }
         line += c;
         // On to the end of the word: at least one more character, up to and including
-        // the next space or punctuation mark.
-        while (pos < rest.size()) {
+        // the next space or punctuation mark, unless the line would be too wide.
+        while (pos < rest.size() && !tooWide(line + rest[pos])) {
             const QChar m = rest[pos++];
             line += m;
             if (breaks(m))
                 break;
         }
-        result += line + QLatin1Char('\r');
-        line.clear();
-        if (width(rest.mid(pos)) < limit) {
-            result += rest.mid(pos);
-            pos = rest.size();
-        }
+        endLine();
     }
     if (result.isEmpty())
         return line;
@@ -1093,6 +1137,22 @@ void HelpAssistent::Private::PlaceMessageText(hbctl::frmBubble* form) const
     text->setAutoSize(false);
     if (text->Width() < 3000)
         text->setWidth(3000);
+    // The buttons share the line's width; a caption must clear its button's ball on both
+    // sides, or a centred "Cancel" is drawn over it.
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    const int count = static_cast<int>(bubbleButtons);
+    const int configured = count == 2 || count == 3 ? count : 1;
+    double buttonWidth = 0;
+    for (int k = 0; k < configured; ++k) {
+        const QString caption = shared::ReplaceText(buttons[k].caption, QStringLiteral("|"), QString(),
+                                                    QStringLiteral("alles"));
+        const int captionPx = std::max(QFontMetrics(buttons[k].font).horizontalAdvance(caption),
+                                       QFontMetrics(hbctl::CaptionFont(buttons[k].font)).horizontalAdvance(caption));
+        buttonWidth = std::max(buttonWidth, (captionPx + 2.0 * kButtonBallPx) * tppx);
+    }
+    const double lineWidth = 3.0 * buttonWidth + 350.0;
+    if (text->Width() < lineWidth)
+        text->setWidth(lineWidth);
     text->setTop(icon->Top());
     text->setLeft(bubbleIcon != msNone ? icon->Left() + icon->Width() + 100 : icon->Left());
 }
@@ -1352,8 +1412,8 @@ void HelpAssistent::AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bo
                 user->show();
         }
     }
-    if (Modal && w && w->IsLoaded())
-        d->ModalLoop(ParentForm);
+    if (Modal && w && w->IsLoaded() && !d->ModalLoop(ParentForm))
+        return;
     d->ModalWait = false;
 }
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "helpbutton.h"
 #include "helpbutton_p.h"
 #include "presstracking_p.h"
 
 #include "captionfont.h"
+#include "devicepixels_p.h"
 #include "resources.h"
 
 #include "controls/assistant/aboutbox.h"
@@ -111,7 +113,9 @@ void HelpButtonPrivate::Repaint(bool zwang)
         platform::MoveTo(Label1, left, top);
 
         PlaceFocus();
+        sharp = hbctl::ScaledForDevice(surface.Image(), q->devicePixelRatioF());
         DrawCaption();
+        sharpKey = surface.Image().cacheKey();
         q->update();
     }
     repainting = false;
@@ -143,15 +147,19 @@ void HelpButtonPrivate::DrawCaption()
 
     if (surface.Image().isNull())
         return;
-    QPainter p(&surface.Image());
-    p.setPen(platform::ToQColor(enable ? fontColor : fontGrayColor));
-    // One character at a time, each placed after the width of the text before it, so the
-    // access key can be underlined on its own.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool key = i == marker;
-        p.setFont(key ? underlined : font);
-        const int x = left + fm.horizontalAdvance(text.left(i));
-        p.drawText(x, top + fm.ascent(), QString(text.at(i)));
+    for (QImage* target : {&surface.Image(), &sharp}) {
+        if (target->isNull())
+            continue;
+        QPainter p(target);
+        p.setPen(platform::ToQColor(enable ? fontColor : fontGrayColor));
+        // One character at a time, each placed after the width of the text before it, so
+        // the access key can be underlined on its own.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool key = i == marker;
+            p.setFont(key ? underlined : font);
+            const int x = left + fm.horizontalAdvance(text.left(i));
+            p.drawText(x, top + fm.ascent(), QString(text.at(i)));
+        }
     }
 }
 
@@ -401,7 +409,7 @@ void HelpButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), platform::ToQColor(d->surface.BackColor()));
-    p.drawImage(0, 0, d->surface.Image());
+    p.drawImage(0, 0, hbctl::ForDevice(d->surface.Image(), d->sharp, d->sharpKey, devicePixelRatioF()));
 }
 
 void HelpButton::resizeEvent(QResizeEvent* event)

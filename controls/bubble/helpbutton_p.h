@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The bubble button's state, for the library's own tests and tools.
@@ -34,6 +35,10 @@ public:
 
     HelpButton* q;
     platform::Surface surface;
+    // The surface at the screen's device pixel ratio when that is above 1: the art scaled
+    // smoothly, the caption drawn at device resolution. Null at 1x.
+    QImage sharp;
+    qint64 sharpKey = 0; // the surface's cache key that `sharp` shows
     platform::Label* Label1 = nullptr;
     platform::Shape* Shape1 = nullptr;
     hbctl::BMPTrans* BMPTrans1 = nullptr;

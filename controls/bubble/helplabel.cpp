@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "helplabel.h"
 #include "helplabel_p.h"
 #include "presstracking_p.h"
 
 #include "captionfont.h"
+#include "devicepixels_p.h"
 #include "resources.h"
 
 #include "controls/assistant/aboutbox.h"
@@ -76,6 +78,8 @@ void HelpLabelPrivate::LoadIcons()
 
 void HelpLabelPrivate::Repaint(bool cleaning)
 {
+    const double ratio = q->devicePixelRatioF();
+    const bool sharpCurrent = hbctl::MatchesDevice(surface.Image(), sharp, sharpKey, ratio);
     if (cleaning)
         surface.Cls();
     const QImage& icon = icons[IconIndex()].Image();
@@ -90,9 +94,20 @@ void HelpLabelPrivate::Repaint(bool cleaning)
                     img.setPixel(x, y, back);
         surface.PaintPicture(icon, 0, 0);
     }
+    if (cleaning || !sharpCurrent) {
+        sharp = hbctl::ScaledForDevice(surface.Image(), ratio);
+    } else if (!icon.isNull()) {
+        // Only the icon changed; the caption stays as drawn.
+        QPainter p(&sharp);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect area = iconArea.rect().intersected(surface.Image().rect());
+        p.drawImage(area, surface.Image(), area);
+    }
     platform::MoveTo(Label1, kCaptionLeftTw, kCaptionTopTw);
     if (cleaning)
         DrawCaption();
+    sharpKey = surface.Image().cacheKey();
     q->update();
     platform::DoEvents();
 }
@@ -109,6 +124,12 @@ void HelpLabelPrivate::DrawCaption()
     QPainter p(&surface.Image());
     p.setFont(font);
     p.setPen(platform::ToQColor(Label1->ForeColor()));
+    QPainter fine;
+    if (!sharp.isNull()) {
+        fine.begin(&sharp);
+        fine.setFont(font);
+        fine.setPen(p.pen());
+    }
 
     // Lines end at CR (CR LF included); a lone LF, as Qt's editors and uic write line ends,
     // ends a line as well.
@@ -123,9 +144,13 @@ void HelpLabelPrivate::DrawCaption()
         const QString line = shared::FieldOf(caption, cr, i);
         double x = left;
         for (qsizetype c = 0; c < line.size(); ++c) {
-            if (line.at(c).unicode() >= 32)
-                p.drawText(static_cast<int>(platform::RoundHalfEven(x / Tpx())),
-                           static_cast<int>(platform::RoundHalfEven(y / Tpy())) + fm.ascent(), QString(line.at(c)));
+            if (line.at(c).unicode() >= 32) {
+                const QPoint at(static_cast<int>(platform::RoundHalfEven(x / Tpx())),
+                                static_cast<int>(platform::RoundHalfEven(y / Tpy())) + fm.ascent());
+                p.drawText(at, QString(line.at(c)));
+                if (fine.isActive())
+                    fine.drawText(at, QString(line.at(c)));
+            }
             x = left + fm.horizontalAdvance(Visible(line.left(c + 1))) * static_cast<double>(Tpx());
             xmax = std::max(xmax, x);
         }
@@ -295,7 +320,7 @@ void HelpLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), platform::ToQColor(d->surface.BackColor()));
-    p.drawImage(0, 0, d->surface.Image());
+    p.drawImage(0, 0, hbctl::ForDevice(d->surface.Image(), d->sharp, d->sharpKey, devicePixelRatioF()));
 }
 
 void HelpLabel::resizeEvent(QResizeEvent* event)

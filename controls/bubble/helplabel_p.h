@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The link label's state, for the library's own tests and tools.
@@ -30,6 +31,10 @@ public:
 
     HelpLabel* q;
     platform::Surface surface;
+    // The surface at the screen's device pixel ratio when that is above 1: the icons
+    // scaled smoothly, the caption drawn at device resolution. Null at 1x.
+    QImage sharp;
+    qint64 sharpKey = 0; // the surface's cache key that `sharp` shows
     platform::Label* Label1 = nullptr;
     platform::Shape* Shape1 = nullptr;
     int style = 0;

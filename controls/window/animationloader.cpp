@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animationloader.h"
 
 #include "bitmapsdefs.h"
@@ -42,13 +43,21 @@ std::int32_t ShowTimeOf(const QString& text)
     return static_cast<std::int32_t>(platform::RoundHalfEven(clamped));
 }
 
-int FrameSize(AnimationSource& source, const QString& stream, int tpp)
+// Frame sizes come from the file. No screen shows a side beyond this, and the window's
+// surfaces (frame, strip, backing store) must stay allocatable: larger ones are refused.
+constexpr double kMaxFrameSidePx = 16384;
+constexpr double kMaxFramePixels = 64.0 * 1024 * 1024;
+
+// The frame side in pixels as the file gives it; 0 when it is not a usable size.
+double FrameSidePx(AnimationSource& source, const QString& stream)
 {
-    const double value = platform::Val(source.ReadText(QStringLiteral("INFO"), stream)) * tpp;
-    if (!std::isfinite(value) || value <= 0 || value > 1.0e9)
+    const double value = platform::Val(source.ReadText(QStringLiteral("INFO"), stream));
+    if (!std::isfinite(value) || value <= 0 || value > kMaxFrameSidePx)
         return 0;
-    return static_cast<int>(platform::RoundHalfEven(value));
+    return value;
 }
+
+int ToTwips(double px, int tpp) { return static_cast<int>(platform::RoundHalfEven(px * tpp)); }
 
 // The open resource file of the process.
 class StorageSource : public AnimationSource {
@@ -100,8 +109,12 @@ bool LoadAnimation(const QString& name, AnimationSource& source)
     if (course.isEmpty())
         return false;
     const QString defaultTime = source.ReadText(animations, name + QStringLiteral("\\DefaultTime"));
-    const int h = FrameSize(source, QStringLiteral("Height"), platform::Screen::TwipsPerPixelY());
-    const int w = FrameSize(source, QStringLiteral("Width"), platform::Screen::TwipsPerPixelX());
+    const double hPx = FrameSidePx(source, QStringLiteral("Height"));
+    const double wPx = FrameSidePx(source, QStringLiteral("Width"));
+    if (hPx <= 0 || wPx <= 0 || hPx * wPx > kMaxFramePixels)
+        return false;
+    const int h = ToTwips(hPx, platform::Screen::TwipsPerPixelY());
+    const int w = ToTwips(wPx, platform::Screen::TwipsPerPixelX());
     if (h <= 0 || w <= 0)
         return false;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmassi.h"
 
 #include "bitmapsdefs.h"
@@ -8,6 +9,7 @@
 #include "controls/bubble/helpbubble.h"
 
 #include "platform/commandbutton.h"
+#include "platform/control.h"
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/label.h"
@@ -20,6 +22,8 @@
 #include "platform/timer.h"
 #include "platform/windowmove.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,7 +124,10 @@ frmAssi::frmAssi()
     connect(timer1_, &platform::Timer::Tick, this, &frmAssi::PlayerStep);
     for (platform::Control* c : {static_cast<platform::Control*>(picture1_), static_cast<platform::Control*>(titelLabel_)}) {
         c->installEventFilter(this);
-        connect(c, &platform::Control::MouseDown, this, [this](int button, int, float, float) { BeginDrag(button); });
+        // The drag waits for the release, so it starts after every handler of the press:
+        // the host hears of the press when it happens, not after the release.
+        connect(c, &platform::Control::MouseDown, this, [this, c](int button, int, float, float) { BeginDrag(button, c); },
+                Qt::QueuedConnection);
         connect(c, &platform::Control::MouseUp, this, [this](int, int, float, float) { OnMouseUp(); });
         connect(c, &platform::Control::DblClick, this, &frmAssi::RestoreBubble);
     }
@@ -295,13 +302,15 @@ bool frmAssi::eventFilter(QObject* watched, QEvent* event)
     // A drag starts where the button went down on the character or the title.
     if (event->type() == QEvent::MouseButtonPress)
         pressGlobal_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    if (event->type() == QEvent::MouseButtonRelease)
+        releaseSeen_ = true;
     return Form::eventFilter(watched, event);
 }
 
 void frmAssi::mousePressEvent(QMouseEvent* event)
 {
     pressGlobal_ = event->globalPosition().toPoint();
-    BeginDrag(platform::ButtonCode(event->button()));
+    BeginDrag(platform::ButtonCode(event->button()), nullptr);
 }
 
 void frmAssi::mouseReleaseEvent(QMouseEvent*)
@@ -320,16 +329,29 @@ void frmAssi::OnMouseUp()
         RestoreBubble();
 }
 
-void frmAssi::BeginDrag(int button)
+void frmAssi::BeginDrag(int button, platform::Control* pressed)
 {
     HideBubble();
     if (button != 1)
         return;
     QPointer<frmAssi> self(this);
+    QPointer<platform::Control> control(pressed);
     platform::DoEvents();
     if (!self)
         return;
+    releaseSeen_ = false;
+    const bool wasDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
     platform::DragWindow(this, pressGlobal_);
+    if (!self)
+        return;
+    // A drag may take the release for itself; the pressed control reports it all the same,
+    // so that every press has its release.
+    if (control && wasDown && !releaseSeen_) {
+        const QPoint at = control->mapFromGlobal(QCursor::pos());
+        emit control->MouseUp(1, platform::ShiftCode(QGuiApplication::keyboardModifiers()),
+                              static_cast<float>(platform::Screen::ToTwipsX(at.x())),
+                              static_cast<float>(platform::Screen::ToTwipsY(at.y())));
+    }
     if (self && modal_)
         RestoreBubble();
 }

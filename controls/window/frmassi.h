@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The assistant window: a small floating window with a title band and a close button of
@@ -20,6 +21,7 @@
 
 namespace platform {
 class CommandButton;
+class Control;
 class Label;
 class PictureBox;
 class Shape;
@@ -141,7 +143,8 @@ private:
     frmAssi();
     ~frmAssi() override;
 
-    void BeginDrag(int button);
+    // `pressed` is the control that got the press (none for the window's own frame).
+    void BeginDrag(int button, platform::Control* pressed);
     void OnMouseUp();
     void CloseClicked();
     void PaintFrame(double number);
@@ -174,6 +177,7 @@ private:
     QPointer<QWidget> thisBubbleForm_;
     bool busy_ = false;
     QPoint pressGlobal_; // where the last button press on the window went down
+    bool releaseSeen_ = false; // the control under a drag got its button's release
 };
 
 } // namespace hbctl

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening, closing, moving and tearing down the assistant: the events each action raises,
 // in order, and what the window, its owner and the shared countdown do meanwhile.
 #include "assistant_support.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +318,38 @@ TEST_F(AssistantLifecycle, MouseEventsOnTheCharacterUnlessModal)
     emit p->MouseDown(1, 0, 0, 0);
     emit p->DblClick();
     EXPECT_TRUE(log.events.isEmpty());
+}
+
+TEST_F(AssistantLifecycle, AClickOnTheCharacterIsReportedDownAtThePressAndUpAtTheRelease)
+{
+    // The left button also drags the window, which waits for the release.
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        QStringList events;
+    } cases[] = {
+        {"left", Qt::LeftButton, {"AssistMouseDown(1,0)", "release", "AssistMouseUp(1,0)"}},
+        {"right", Qt::RightButton, {"AssistMouseDown(2,0)", "release", "AssistMouseUp(2,0)"}},
+    };
+    ASSERT_TRUE(a->AssistOpen(host.get(), 1500, 1500));
+    Window()->setAnimatorWidth(32 * platform::Screen::TwipsPerPixelX()); // a character to click on
+    Window()->setAnimatorHeight(32 * platform::Screen::TwipsPerPixelY());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWindow* window = Window()->windowHandle();
+        ASSERT_TRUE(window);
+        const QPoint at = Window()->Picture1()->mapTo(Window(), QPoint(5, 5));
+        log.events.clear();
+        bool released = false;
+        QTimer::singleShot(50, host.get(), [&] {
+            log.events << QStringLiteral("release");
+            QTest::mouseRelease(window, c.button, {}, at);
+            released = true;
+        });
+        QTest::mousePress(window, c.button, {}, at);
+        platform::WaitUntil([&] { return released && log.events.size() >= 3; }, 3000);
+        EXPECT_EQ(log.events, c.events);
+    }
 }
 
 TEST_F(AssistantLifecycle, ActivatingTheHostFormHidesTheBubbleWhichStaysLoaded)

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Messages: the built-in bubble filled, wrapped and laid out from the control's settings,
 // the answer of a button press, host bubble forms, and the events around them.
 #include "assistant_support.h"
 
 #include "controls/bubble/frmbubble.h"
+#include "controls/bubble/captionfont.h"
 #include "controls/bubble/helpbutton.h"
+#include "controls/bubble/helpbutton_p.h"
 #include "controls/window/frmassi.h"
 #include "platform/error.h"
 #include "platform/geometry.h"
@@ -266,8 +269,9 @@ TEST_F(AssistantMessages, AClosedAssistantOpensCentredTogetherWithItsBubble)
 TEST_F(AssistantMessages, WrapsAtAThirdOfTheScreenInTheFormsOwnFont)
 {
     // The form's own font measures; the control's bubble font only draws.
+    // Larger than the form's font, small enough that the lines fit the working area.
     QFont big(QStringLiteral("DejaVu Sans"));
-    big.setPointSize(30);
+    big.setPointSize(16);
     a->setBubbleFont(big);
     const double limit = platform::Screen::Width() / 3.0;
     auto measure = [](const QString& s) {
@@ -283,6 +287,11 @@ TEST_F(AssistantMessages, WrapsAtAThirdOfTheScreenInTheFormsOwnFont)
     ASSERT_GT(fit, 2);
 
     const QString long_ = word.repeated(fit * 3);
+    // A word that reaches past the limit, and ends well inside the working area.
+    int past = 1;
+    while (measure(QStringLiteral("x").repeated(past)) < 1.25 * limit)
+        ++past;
+    const QString xs = QStringLiteral("x").repeated(past);
     const QString noBreaks = QStringLiteral("x").repeated(400);
     struct Case {
         const char* name;
@@ -294,11 +303,18 @@ TEST_F(AssistantMessages, WrapsAtAThirdOfTheScreenInTheFormsOwnFont)
          [](const QString& c) { EXPECT_EQ(c, QStringLiteral("Hello there")); }},
         {"CR LF and LF CR become one CR", QStringLiteral("one\r\ntwo\n\rthree\rfour\nfive"),
          [](const QString& c) { EXPECT_EQ(c, QStringLiteral("one\rtwo\rthree\rfour\nfive")); }},
-        // Not wrapped: the search for a break point runs to the end, which ends the line.
+        // Not wrapped at the limit: the search for a break point runs on, here until the
+        // line would be wider than the working area in the large font it is shown in.
         {"no break point after the limit", noBreaks,
-         [&](const QString& c) { EXPECT_EQ(c, noBreaks + QLatin1Char('\r')); }},
-        {"the word that reaches the limit ends at a blank", QStringLiteral("x").repeated(200) + QStringLiteral(" y"),
-         [&](const QString& c) { EXPECT_EQ(c, QStringLiteral("x").repeated(200) + QStringLiteral(" \ry")); }},
+         [&](const QString& c) {
+             const QStringList lines = c.split(QLatin1Char('\r'));
+             EXPECT_EQ(lines.join(QString()), noBreaks);
+             const double widest = platform::Screen::WorkAreaPx().width();
+             for (const QString& line : lines)
+                 EXPECT_LE(QFontMetrics(big).horizontalAdvance(line), widest);
+         }},
+        {"the word that reaches the limit ends at a blank", xs + QStringLiteral(" y"),
+         [&](const QString& c) { EXPECT_EQ(c, xs + QStringLiteral(" \ry")); }},
         {"long text breaks after the word that reaches the limit", long_,
          [&](const QString& c) {
              const QStringList lines = c.split(QLatin1Char('\r'));
@@ -311,9 +327,9 @@ TEST_F(AssistantMessages, WrapsAtAThirdOfTheScreenInTheFormsOwnFont)
              }
          }},
         {"a break on the last character leaves a trailing CR",
-         QStringLiteral("short, ") + QStringLiteral("x").repeated(200) + QStringLiteral(";"),
+         QStringLiteral("short, ") + xs + QStringLiteral(";"),
          [&](const QString& c) {
-             EXPECT_EQ(c, QStringLiteral("short, ") + QStringLiteral("x").repeated(200) + QStringLiteral(";\r"));
+             EXPECT_EQ(c, QStringLiteral("short, ") + xs + QStringLiteral(";\r"));
          }},
     };
     for (const Case& c : cases) {
@@ -521,4 +537,43 @@ TEST_F(AssistantMessages, BubbleFormIsEmptyWithoutAHostBubble)
     EXPECT_EQ(a->BubbleForm(), QVariant(QString()));
     ASSERT_TRUE(a->AssistOpen(host.get(), 0, 0));
     EXPECT_EQ(a->BubbleForm(), QVariant(QString()));
+}
+
+TEST_F(AssistantMessages, ShortTextLeavesEveryCaptionClearOfItsBall)
+{
+    a->setBubbleButtons(meTree);
+    a->setBubbleBtn1Caption(QStringLiteral("|Ok"));
+    a->setBubbleBtn2Caption(QStringLiteral("|No"));
+    a->setBubbleBtn3Caption(QStringLiteral("|Cancel"));
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    PressWhenUp(0, [&](frmBubble* b) {
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            HelpButton* button = b->Button(i);
+            platform::Label* caption = HelpButtonPrivate::Of(button)->Label1;
+            const QString text = QString(caption->Caption()).remove(QLatin1Char('|'));
+            const int drawn = QFontMetrics(hbctl::CaptionFont(caption->font())).horizontalAdvance(text);
+            // The ball is the left 17 pixels, the right cap the last 10.
+            EXPECT_GE(platform::LeftOf(caption), 17.0 * tppx);
+            EXPECT_LE(platform::LeftOf(caption) + drawn * tppx, platform::WidthOf(button) - 10.0 * tppx);
+        }
+    });
+    a->AssistMessage(host.get(), QStringLiteral("Sure?"));
+}
+
+TEST_F(AssistantMessages, AWordWiderThanTheWorkingAreaIsBrokenToFitIt)
+{
+    const QRect area = platform::Screen::WorkAreaPx();
+    const QString word = QStringLiteral("x").repeated(1000);
+    QString caption;
+    int bubbleWidth = 0;
+    PressWhenUp(0, [&](frmBubble* b) {
+        caption = b->MsgText()->Caption();
+        bubbleWidth = b->width();
+    });
+    a->AssistMessage(host.get(), word);
+    const QStringList lines = caption.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), word); // nothing lost or added but the breaks
+    EXPECT_LE(bubbleWidth, area.width());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource commands over the process's one open resource file: opening with the
 // version check, listing and starting animations, the file's descriptive entries, and
 // the sound stop.
@@ -24,6 +25,8 @@ namespace {
 // A resource file: INFO texts by name, animations by name and course.
 struct FileSpec {
     QString version = QStringLiteral("Velmora Hintbox 1.0");
+    QString width = QStringLiteral("32");
+    QString height = QStringLiteral("24");
     QList<QPair<QString, QString>> info;
     QList<QPair<QString, QString>> animations;
     bool animationsStorage = true;
@@ -43,8 +46,8 @@ void WriteFile(const QString& path, const FileSpec& spec)
     };
     s.MkDir(QStringLiteral("INFO"));
     text(QStringLiteral("INFO\\Version"), spec.version);
-    text(QStringLiteral("INFO\\Width"), QStringLiteral("32"));
-    text(QStringLiteral("INFO\\Height"), QStringLiteral("24"));
+    text(QStringLiteral("INFO\\Width"), spec.width);
+    text(QStringLiteral("INFO\\Height"), spec.height);
     for (const auto& [name, value] : spec.info)
         text(QStringLiteral("INFO\\") + name, value);
     if (!spec.legal.isNull())
@@ -225,4 +228,36 @@ TEST_F(AssistantResources, StopSoundReportsOnceAndOnlyWithAWindow)
     a->StopSound();
     EXPECT_EQ(log.events, QStringList{"SoundStop"}); // the dummy driver is an output device
     EXPECT_EQ(timer->Tag(), QString());
+}
+
+TEST_F(AssistantResources, FrameSizesThatNoScreenShowsAreRefused)
+{
+    const struct {
+        const char* width;
+        const char* height;
+        bool shown;
+    } cases[] = {
+        {"100000", "100000", false}, // far beyond any screen
+        {"16385", "24", false},      // one side too long
+        {"12000", "12000", false},   // each side possible, the surface too large
+        {"1e308", "1e308", false},
+        {"1280", "1024", true},      // large, but a screen shows it
+    };
+    ASSERT_TRUE(a->AssistOpen(host.get(), 0, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        FileSpec spec;
+        spec.width = QString::fromLatin1(c.width);
+        spec.height = QString::fromLatin1(c.height);
+        spec.animations = {{"Wave", "1;10,2;10"}};
+        ASSERT_TRUE(a->OpenResource(Make(QStringLiteral("%1x%2.anr").arg(c.width, c.height), spec)));
+        log.events.clear();
+        EXPECT_EQ(a->ShowAnimation(QStringLiteral("Wave")), c.shown);
+        EXPECT_EQ(log.events.contains("AnimationBegin"), c.shown);
+        if (!c.shown) {
+            EXPECT_LT(frmAssi::Existing()->AnimatorWidth(), 16385 * platform::Screen::TwipsPerPixelX());
+        }
+        frmAssi::Existing()->Timer1()->setEnabled(false);
+        EXPECT_TRUE(a->CloseResource());
+    }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window_support.h"
 
 #include "controls/window/frmassi.h"
@@ -341,6 +342,7 @@ TEST_F(AssistantWindow, RightButtonHidesTheBubbleWithoutDragging)
     const int left = w->Left();
     QTest::mousePress(w->Picture1(), Qt::RightButton);
     QTest::mouseRelease(w->Picture1(), Qt::RightButton);
+    QCoreApplication::processEvents(); // the window acts after the handlers of the press
     EXPECT_FALSE(bubble->isVisible()); // not modal: stays hidden
     EXPECT_EQ(w->Left(), left);
     QTest::mouseDClick(w->Picture1(), Qt::LeftButton);
@@ -362,8 +364,15 @@ TEST_F(AssistantWindow, LeftButtonDragsTheWindowAndAModalBubbleFollows)
     const QPoint press = pic->mapToGlobal(QPoint(10, 10));
     QTimer::singleShot(30, [&] { QTest::mouseMove(pic, pic->mapFromGlobal(press + QPoint(20, 20))); });
     QTimer::singleShot(60, [&] { QTest::mouseMove(pic, pic->mapFromGlobal(press + QPoint(40, 30))); });
-    QTimer::singleShot(90, [&] { QTest::mouseRelease(pic, Qt::LeftButton, {}, pic->mapFromGlobal(press + QPoint(40, 30))); });
+    bool released = false;
+    QTimer::singleShot(90, [&] {
+        QTest::mouseRelease(pic, Qt::LeftButton, {}, pic->mapFromGlobal(press + QPoint(40, 30)));
+        released = true;
+    });
     QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(10, 10));
+    // The drag starts after the handlers of the press and ends at the release.
+    platform::WaitUntil([&] { return released; }, 3000);
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->pos(), start + QPoint(40, 30));
     EXPECT_TRUE(bubble->isVisible()); // modal: back at the new place
     EXPECT_EQ(bubble->Left(), w->BubbleRect(3 - bubble->bubble->Style()).left * tppx);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window_support.h"
 
 #include "controls/window/animationloader.h"
@@ -129,6 +130,13 @@ TEST_F(Loader, FailuresChangeNothing)
         {"zero width", [](MemorySource& s) { s.Animation("Bad", "1"); s.Text("INFO\\Width", "0"); }},
         {"negative height", [](MemorySource& s) { s.Animation("Bad", "1"); s.Text("INFO\\Height", "-24"); }},
         {"no height", [](MemorySource& s) { s.Animation("Bad", "1"); s.texts.remove("INFO\\HEIGHT"); }},
+        {"a side no screen shows", [](MemorySource& s) { s.Animation("Bad", "1"); s.Text("INFO\\Width", "100000"); }},
+        {"a surface beyond memory",
+         [](MemorySource& s) {
+             s.Animation("Bad", "1");
+             s.Text("INFO\\Width", "12000");
+             s.Text("INFO\\Height", "12000");
+         }},
     };
     for (const Case& c : cases) {
         MemorySource src = MemorySource::Standard();

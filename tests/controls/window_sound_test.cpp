@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's sound items against real SDL drivers: "disk" writes what plays to a file,
 // a driver that does not exist stands for a machine without a sound device.
 #include "window_support.h"
@@ -106,6 +107,18 @@ TEST_F(WindowSound, BytesThatAreNoWaveAreNotHeardButReportedAsBegun)
     platform::ProcessEventsFor(100);
     platform::Sound::Shutdown();
     EXPECT_EQ(LoudSamples(1000), 0);
+}
+
+TEST_F(WindowSound, ASoundWhoseRateWouldMakeItHugeIsRefused)
+{
+    // 64 KB of samples at 1 Hz: converted for the device they would take gigabytes.
+    QByteArray slow = window_test::SquareWave(32768, 12000);
+    qToLittleEndian<quint32>(1, slow.data() + 24);     // sample rate
+    qToLittleEndian<quint32>(2, slow.data() + 28);     // byte rate
+    EXPECT_FALSE(platform::Sound::Play(slow));
+    EXPECT_FALSE(platform::Sound::IsPlaying());
+    EXPECT_TRUE(platform::Sound::Play(window_test::SquareWave(441, 12000)));
+    platform::Sound::Stop();
 }
 
 TEST_F(WindowSound, AStopItemEndsTheSoundThatPlays)
