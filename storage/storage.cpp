@@ -41,11 +41,25 @@ std::string LocalPath(const QString& fileName)
     return QFile::encodeName(usable ? canonical : info.absoluteFilePath()).toStdString();
 }
 
+// The mode a new file gets from open(0666). The umask is read from /proc, as umask()
+// can only read it by setting it, which would race with other threads creating files.
 unsigned DefaultMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
+    unsigned mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    // Read whole: a /proc file has no size, so atEnd() would be true at once.
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned v = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = v & 0777;
+                break;
+            }
+        }
+    }
+    return 0666u & ~mask;
 }
 
 unsigned ModeOf(const std::string& path)
@@ -298,7 +312,7 @@ void Storage::Open(const QString& fileName)
                     throw;
                 // Created exclusively and locked at once: of two processes creating the
                 // same document, one wins and the other finds it locked.
-                const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, DefaultMode());
+                const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd < 0) {
                     if (errno == EEXIST)
                         continue;
@@ -365,11 +379,19 @@ void Storage::Close()
         d->Doc();
         d->EndListing();
         d->streams.clear();
+        // The document goes whatever the last commit does: a failure is reported once,
+        // not by every later Close while the file stays locked.
+        struct Release {
+            Private* d;
+            ~Release()
+            {
+                d->doc.reset(); // drops pending changes and the lock
+                d->named = false;
+                d->filePath.clear();
+                d->current = cfb::kRootNode;
+            }
+        } release{d.get()};
         d->CommitIfDirect();
-        d->doc.reset(); // drops pending changes and the lock
-        d->named = false;
-        d->filePath.clear();
-        d->current = cfb::kRootNode;
         return 0;
     });
 }
@@ -495,7 +517,8 @@ QString Storage::Dir(const QString& path)
         if (!path.isEmpty()) {
             d->EndListing();
             const NodeId storage = d->ResolveStorage(path);
-            d->listing.items = d->doc->Children(storage);
+            const auto& kids = d->doc->Children(storage);
+            d->listing.items.assign(kids.begin(), kids.end());
             d->listing.running = true;
         }
         auto& l = d->listing;
@@ -680,14 +703,12 @@ platform::Picture Storage::StreamToPicture(const QString& streamName)
     return Run(platform::Picture(), [&] {
         d->Doc();
         d->NextFreeNumber();
-        const auto [parent, name] = d->ResolveElement(streamName);
-        // Reading never creates: a missing stream is an error, not a new empty stream.
-        const auto node = d->FindStream(parent, name);
-        if (!node)
-            throw Failure(d->writable ? errors::FileNotFound : errors::AccessDenied,
-                          QStringLiteral("no stream '%1'").arg(streamName));
-        QByteArray bytes(static_cast<qsizetype>(d->doc->Size(*node)), Qt::Uninitialized);
-        d->doc->Read(*node, 0, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        // Opened as OpenStream opens: a missing stream is created (read-write) and
+        // yields the empty picture.
+        const NodeId node = d->OpenOrCreate(streamName);
+        d->CommitIfDirect();
+        QByteArray bytes(static_cast<qsizetype>(d->doc->Size(node)), Qt::Uninitialized);
+        d->doc->Read(node, 0, bytes.data(), static_cast<std::size_t>(bytes.size()));
         return platform::Picture::FromBytes(bytes);
     });
 }

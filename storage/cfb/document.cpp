@@ -12,7 +12,12 @@
 
 namespace cfb {
 
-
+bool Document::NameOrder::operator()(NodeId a, NodeId b) const
+{
+    return CompareNames((*nodes)[a].name, (*nodes)[b].name) < 0;
+}
+bool Document::NameOrder::operator()(NodeId a, QStringView b) const { return CompareNames((*nodes)[a].name, b) < 0; }
+bool Document::NameOrder::operator()(QStringView a, NodeId b) const { return CompareNames(a, (*nodes)[b].name) < 0; }
 
 Document::Document() = default;
 Document::~Document() = default;
@@ -21,7 +26,7 @@ std::unique_ptr<Document> Document::CreateEmpty(File file)
 {
     std::unique_ptr<Document> doc(new Document);
     doc->file_ = std::move(file);
-    Node root;
+    Node root = doc->NewNode();
     root.name = QStringLiteral("Root Entry");
     root.type = ObjectType::Root;
     doc->nodes_.push_back(std::move(root));
@@ -80,7 +85,7 @@ void Document::ReadDirectory()
     const auto tree = ReadTree(entries);
 
     auto makeNode = [&](const DirEntry& e, NodeId parent) {
-        Node n;
+        Node n = NewNode();
         n.name = e.name;
         n.type = e.type;
         n.parent = parent;
@@ -119,7 +124,9 @@ void Document::ReadDirectory()
             if (CompareNames(nodes_[kids[i - 1]].name, nodes_[kids[i]].name) == 0)
                 throw CorruptFile("directory: storage '" + Path(node).toStdString() +
                                   "': expected unique names, found '" + nodes_[kids[i]].name.toStdString() + "' twice");
-        nodes_[node].children = std::move(kids);
+        auto& children = nodes_[node].children;
+        for (NodeId k : kids)
+            children.insert(children.end(), k);
     }
 }
 
@@ -145,14 +152,13 @@ const QString& Document::Name(NodeId node) const { return At(node).name; }
 
 NodeId Document::Parent(NodeId node) const { return At(node).parent; }
 
-const std::vector<NodeId>& Document::Children(NodeId storage) const { return At(storage).children; }
+const Document::ChildSet& Document::Children(NodeId storage) const { return At(storage).children; }
 
 std::optional<NodeId> Document::Find(NodeId storage, QStringView name) const
 {
     const auto& kids = At(storage).children;
-    auto it = std::lower_bound(kids.begin(), kids.end(), name,
-                               [&](NodeId a, QStringView n) { return CompareNames(nodes_[a].name, n) < 0; });
-    if (it != kids.end() && CompareNames(nodes_[*it].name, name) == 0)
+    const auto it = kids.find(name);
+    if (it != kids.end())
         return *it;
     return std::nullopt;
 }
@@ -184,23 +190,23 @@ NodeId Document::Insert(NodeId parent, const QString& name, ObjectType type)
         throw Misuse(Status::InvalidFunction, "'" + Path(parent).toStdString() + "' is not a storage");
     if (!IsValidName(name))
         throw Misuse(Status::InvalidName, "'" + name.toStdString() +
-                                              "' is no element name (1 to 31 characters, none of / \\ : !)");
-    auto& kids = nodes_[parent].children;
-    auto it = std::lower_bound(kids.begin(), kids.end(), QStringView(name),
-                               [&](NodeId a, QStringView n) { return CompareNames(nodes_[a].name, n) < 0; });
-    if (it != kids.end() && CompareNames(nodes_[*it].name, name) == 0)
+                                              "' is no element name (1 to 31 characters, none of / \\ : ! U+0000)");
+    if (Find(parent, name))
         throw Misuse(Status::FileAlreadyExists, "'" + name.toStdString() + "' exists already");
-    Node n;
+    Node n = NewNode();
     n.name = name;
     n.type = type;
     n.parent = parent;
     if (type == ObjectType::Stream)
         n.data = std::make_unique<std::vector<char>>();
     const auto id = static_cast<NodeId>(nodes_.size());
-    const auto pos = it - kids.begin();
     nodes_.push_back(std::move(n));
-    auto& siblings = nodes_[parent].children; // the push may have moved the nodes
-    siblings.insert(siblings.begin() + pos, id);
+    try {
+        nodes_[parent].children.insert(id);
+    } catch (...) {
+        nodes_.pop_back();
+        throw;
+    }
     changed_ = true;
     return id;
 }
@@ -214,15 +220,14 @@ void Document::Remove(NodeId node)
     if (node == kRootNode)
         throw Misuse(Status::InvalidFunction, "the root storage cannot be removed");
     Node& n = At(node);
-    auto& siblings = nodes_[n.parent].children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
+    nodes_[n.parent].children.erase(node); // while its name still orders it
     std::vector<NodeId> pending{node};
     while (!pending.empty()) {
         Node& dead = nodes_[pending.back()];
         pending.pop_back();
         pending.insert(pending.end(), dead.children.begin(), dead.children.end());
         dead.alive = false;
-        dead.children = {};
+        dead.children.clear();
         dead.data.reset();
         dead.spilled = false;
         dead.chain.reset();
@@ -390,7 +395,9 @@ SpillFile* Document::Spill()
         spillTried_ = true;
         const auto slash = file_.path().rfind('/');
         const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file_.path().substr(0, slash);
-        spill_ = SpillFile::Create(dir, kHeaderSize, 1u << kSectorShiftV3);
+        // Laid out as the saved file will be: a version 4 file keeps its 4,096-byte sectors.
+        const std::uint32_t sector = header_.majorVersion == 4 ? 1u << kSectorShiftV4 : 1u << kSectorShiftV3;
+        spill_ = SpillFile::Create(dir, sector, sector);
     }
     return spill_.get();
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,19 @@ using NodeId = std::uint32_t;
 inline constexpr NodeId kRootNode = 0;
 
 class Document {
+    struct Node;
+
 public:
+    // Siblings in the container's order (CompareNames), found and inserted in O(log n).
+    struct NameOrder {
+        using is_transparent = void;
+        const std::vector<Node>* nodes = nullptr;
+        bool operator()(NodeId a, NodeId b) const;
+        bool operator()(NodeId a, QStringView b) const;
+        bool operator()(QStringView a, NodeId b) const;
+    };
+    using ChildSet = std::set<NodeId, NameOrder>;
+
     // Reads the header, the DIFAT and the directory of a compound file, checking each.
     // The document keeps the file (and so its lock) and reads streams from it later.
     static std::unique_ptr<Document> Load(File file);
@@ -44,7 +57,7 @@ public:
     bool IsStream(NodeId node) const;
     const QString& Name(NodeId node) const;
     NodeId Parent(NodeId node) const; // the root is its own parent
-    const std::vector<NodeId>& Children(NodeId storage) const; // in the container's order
+    const ChildSet& Children(NodeId storage) const; // in the container's order
     std::optional<NodeId> Find(NodeId storage, QStringView name) const; // case does not count
     bool IsInside(NodeId node, NodeId ancestor) const; // or the same
     QString Path(NodeId node) const; // for messages
@@ -70,7 +83,8 @@ public:
     bool HasChanges() const { return changed_; }
     void MarkChanged() { changed_ = true; }
 
-    // Writes the whole document as a version 3 file to `target`, replacing it atomically
+    // Writes the whole document as a version 3 file (version 4 where it was one or needs
+    // more than 2 GB) to `target`, replacing it atomically
     // (see ReplaceFile). With `rebind` the document then reads from the new file, holds
     // its lock instead of the old one's and has no pending changes.
     void SaveTo(const std::string& target, unsigned mode, bool rebind);
@@ -83,7 +97,7 @@ private:
         ObjectType type = ObjectType::Stream;
         NodeId parent = kRootNode;
         bool alive = true;
-        std::vector<NodeId> children; // storages: in the container's order
+        ChildSet children; // storages
         std::array<std::uint8_t, 16> clsid{};
         std::uint32_t stateBits = 0;
         std::uint64_t created = 0;
@@ -100,6 +114,12 @@ private:
     };
     struct Placement;
     Document();
+    Node NewNode() const
+    {
+        Node n;
+        n.children = ChildSet(NameOrder{&nodes_});
+        return n;
+    }
 
     Node& At(NodeId node);
     const Node& At(NodeId node) const;
@@ -112,8 +132,9 @@ private:
     void Materialize(Node& node);
     SpillFile* Spill();
     void Replace(Node& node, std::uint64_t size, std::uint64_t spillAt);
-    void WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inPlace) const;
-    bool CanSaveInPlace(const std::string& target) const;
+    std::uint32_t SectorShiftForSave() const;
+    void WriteFile(OutputFile& out, std::vector<Placement>& placed, bool inPlace, std::uint32_t shift) const;
+    bool CanSaveInPlace(const std::string& target, std::uint32_t shift) const;
     void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;
     void Rebind(File file, const std::vector<Placement>& placed);
     void OpenStructures();

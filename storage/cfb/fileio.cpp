@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
+#include <string_view>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +35,39 @@ std::string BaseName(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save killed between naming its new file and the rename leaves `.BASE.hbsave-PID-N`
+// behind. The caller holds the target's lock, which keeps out every other save of it, so
+// such a file of a process that no longer exists is stale.
+void RemoveStaleSaves(const std::string& dir, const std::string& base)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::string prefix = "." + base + ".hbsave-";
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (!name.starts_with(prefix))
+            continue;
+        name.remove_prefix(prefix.size());
+        const auto dash = name.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size() || dash > 9)
+            continue;
+        const std::string_view pidText = name.substr(0, dash), serial = name.substr(dash + 1);
+        auto digits = [](std::string_view t) {
+            return t.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (!digits(pidText) || !digits(serial))
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(std::string(pidText)));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            (void)::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 int OpenRetry(const char* path, int flags, mode_t mode = 0)
@@ -432,6 +469,7 @@ File Complete(int fd, std::string tempName, bool owned, std::uint64_t start, con
     const std::string dir = DirectoryOf(target);
     const std::string base = BaseName(target);
     bool named = !tempName.empty();
+    RemoveStaleSaves(dir, base);
 
     auto cleanUp = [&] {
         if (named)

@@ -99,6 +99,7 @@ public:
     void ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
 
     int fd() const { return fd_; }
+    std::uint32_t Alignment() const { return alignment_; }
     // Where the next piece would start: the reserve and every piece, padded.
     std::uint64_t End() const;
     // The descriptor now belongs to the saved file; the spill file lets go of it.

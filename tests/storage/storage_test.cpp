@@ -298,6 +298,11 @@ TEST_F(StorageTest, NamesFollowTheContainerRules)
     EXPECT_EQ(ErrorOf([&] { s.MkDir(QString(32, u'n')); }), 1106);
     for (const char* bad : {"a:b", "a!b", "a/b"})
         EXPECT_EQ(ErrorOf([&] { s.OpenStream(1, QString::fromLatin1(bad)); }), 1106) << bad;
+    // Readers disagree on a name with U+0000 in it: some cut it there, some do not.
+    const QString withZero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_EQ(ErrorOf([&] { s.OpenStream(1, withZero); }), 1106);
+    EXPECT_EQ(ErrorOf([&] { s.MkDir(withZero); }), 1106);
+    EXPECT_EQ(ErrorOf([&] { s.MkDir(QString(1, QChar(0))); }), 1106);
 }
 
 TEST_F(StorageTest, NamesAreFoundWithoutRegardToCase)
@@ -583,11 +588,16 @@ TEST_F(StorageTest, StreamWithoutAnImageGivesAnEmptyPicture)
     EXPECT_EQ(GetStream(s, QStringLiteral("none")), QByteArray());
 }
 
-TEST_F(StorageTest, StreamToPictureNeverCreatesAStream)
+TEST_F(StorageTest, StreamToPictureOfAMissingStreamOpensItAsOpenStreamDoes)
 {
+    // Read-write: created empty, an empty picture; read only: Access Denied (below).
     Fresh();
-    EXPECT_EQ(ErrorOf([&] { s.StreamToPicture(QStringLiteral("missing")); }), 1102);
-    EXPECT_EQ(s.Dir(QStringLiteral(".")), QString());
+    platform::Picture picture;
+    EXPECT_EQ(ErrorOf([&] { picture = s.StreamToPicture(QStringLiteral("missing")); }), 0);
+    EXPECT_TRUE(picture.IsEmpty());
+    EXPECT_EQ(s.Dir(QStringLiteral(".")), QStringLiteral("missing"));
+    EXPECT_EQ(s.DirInfo(), 2);
+    EXPECT_EQ(ErrorOf([&] { s.StreamToPicture(QStringLiteral("nodir\\x")); }), 1102);
 }
 
 // --- Errors in general -----------------------------------------------------------------
