@@ -284,10 +284,22 @@ const Damage kDamage[] = {
      "mini stream (root entry size)"},
     {"truncated stream", nullptr,
      [](Builder& b, QByteArray& f) {
-         // Cut the file inside the big stream's last sector.
-         f.truncate(b.SectorOffset(b.entries[EntryIdOf(b, "inner")].start + 17) + 100);
+         // The big stream's last sector swapped with the FAT's, so that the stream ends
+         // the file with its tables intact; then the file is cut inside that sector.
+         const std::uint32_t start = b.entries[EntryIdOf(b, "inner")].start;
+         const std::uint32_t last = start + 17, fat = b.fatStart;
+         const qsizetype ss = b.SectorSize();
+         const QByteArray fatBytes = f.mid(b.SectorOffset(fat), ss);
+         const QByteArray lastBytes = f.mid(b.SectorOffset(last), ss);
+         f.replace(b.SectorOffset(fat), ss, lastBytes);
+         f.replace(b.SectorOffset(last), ss, fatBytes);
+         Field32(f, 0x4C, last);
+         Field32(f, b.SectorOffset(last) + 4 * (start + 16), fat);
+         Field32(f, b.SectorOffset(last) + 4 * last, fixture::kFat);
+         Field32(f, b.SectorOffset(last) + 4 * fat, fixture::kEnd);
+         f.truncate(b.SectorOffset(fat) + 100);
      },
-     true, 1200 + 0x109, ""},
+     false, 1200 + 0x109, "(truncated)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageTest, ::testing::ValuesIn(kDamage),
