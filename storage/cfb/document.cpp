@@ -365,10 +365,46 @@ void Document::Write(NodeId stream, std::uint64_t offset, const void* data, std:
         throw Misuse(Status::InvalidFunction, "'" + Path(stream).toStdString() + "' is not a stream");
     if (offset > node.size || offset + n > 0xFFFFFFFFu)
         throw Misuse(Status::InvalidParameter, "a stream holds at most 4 GB - 1, in one piece");
+    // Small streams and edits stay in memory; a large stream is written on in the spill
+    // file, so memory stays bounded and nothing is copied as the stream grows.
+    const bool small = !node.spilled && offset + n <= kInMemoryLimit && (node.data || node.size <= kInMemoryLimit);
+    if (SpillFile* spill = small ? nullptr : Spill()) {
+        WriteSpilled(node, stream, *spill, offset, data, n);
+        return;
+    }
     Materialize(node);
     node.data->resize(offset + n);
     if (n > 0)
         std::memcpy(node.data->data() + offset, data, n);
+    node.size = offset + n;
+    changed_ = true;
+}
+
+void Document::WriteSpilled(Node& node, NodeId stream, SpillFile& spill, std::uint64_t offset, const void* data,
+                            std::size_t n)
+{
+    std::uint64_t start = node.spillAt;
+    if (!(node.spilled && offset == node.size && spill.IsLast(start))) {
+        // A new piece holding the stream's bytes before `offset`, copied a block at a time.
+        start = spill.Begin();
+        try {
+            std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(offset, 1 << 20)));
+            for (std::uint64_t at = 0; at < offset;) {
+                const std::size_t got = Read(stream, at, block.data(), std::min<std::uint64_t>(block.size(), offset - at));
+                if (got == 0)
+                    throw Failure(Status::ReadFault, "stream '" + Path(stream).toStdString() + "' ended early");
+                spill.Extend(start, at, block.data(), got);
+                at += got;
+            }
+            spill.Extend(start, offset, data, n);
+        } catch (...) {
+            spill.DropLast(start);
+            throw;
+        }
+        Replace(node, offset + n, start);
+        return;
+    }
+    spill.Extend(start, offset, data, n);
     node.size = offset + n;
     changed_ = true;
 }

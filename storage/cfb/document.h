@@ -130,6 +130,9 @@ private:
     void CheckFits(std::uint64_t size, const std::string& what) const;
     const AllocationTable& MiniFat() const;
     void Materialize(Node& node);
+    void WriteSpilled(Node& node, NodeId stream, SpillFile& spill, std::uint64_t offset, const void* data,
+                      std::size_t n);
+    static constexpr std::uint64_t kInMemoryLimit = 1 << 20;
     SpillFile* Spill();
     void Replace(Node& node, std::uint64_t size, std::uint64_t spillAt);
     std::uint32_t SectorShiftForSave() const;

@@ -386,6 +386,28 @@ void SpillFile::DropLast(std::uint64_t start)
         end_ = start;
         CutBack();
     }
+    hasLast_ = false;
+}
+
+std::uint64_t SpillFile::Begin()
+{
+    end_ = End();
+    last_ = end_;
+    hasLast_ = true;
+    return last_;
+}
+
+void SpillFile::Extend(std::uint64_t start, std::uint64_t length, const void* data, std::size_t n)
+{
+    if (!IsLast(start) || start + length != end_)
+        throw Misuse(Status::InvalidFunction, "spill file: extending a piece that is not the last");
+    try {
+        PwriteAll(fd_, static_cast<const char*>(data), n, end_, "keeping stream data for the next save");
+    } catch (...) {
+        CutBack();
+        throw;
+    }
+    end_ += n;
 }
 
 std::uint64_t SpillFile::Append(const void* data, std::size_t n)
@@ -398,6 +420,8 @@ std::uint64_t SpillFile::Append(const void* data, std::size_t n)
         throw;
     }
     end_ = start + n;
+    last_ = start;
+    hasLast_ = true;
     return start;
 }
 
@@ -446,6 +470,8 @@ std::uint64_t SpillFile::AppendFrom(int fd, std::uint64_t limit, std::uint64_t& 
     }
     copied = at - start;
     end_ = at;
+    last_ = start;
+    hasLast_ = true;
     return start;
 }
 

@@ -135,6 +135,82 @@ TEST_F(StorageTest, EveryByteValueSurvivesARoundTrip)
         EXPECT_EQ(GetStream(s, QStringLiteral("b%1").arg(n)), Pattern(n)) << n;
 }
 
+TEST_F(StorageTest, InputOfEveryLengthGivesOneCharacterPerByte)
+{
+    // Lengths around the widening's 16-byte blocks, at odd positions.
+    Fresh();
+    const QByteArray bytes = Pattern(600, 3);
+    PutStream(s, QStringLiteral("b"), bytes);
+    s.OpenStream(1, QStringLiteral("b"));
+    qsizetype at = 0;
+    for (const int n : {0, 1, 15, 16, 17, 31, 32, 33, 47, 100, 7})
+        for (int round = 0; round < 2; ++round) {
+            const QString got = s.Input(1, n);
+            ASSERT_EQ(got.size(), n);
+            EXPECT_EQ(got, QString::fromLatin1(bytes.mid(at, n))) << n << " at " << at;
+            at += n;
+        }
+    EXPECT_EQ(s.Input(1, 1000).size(), bytes.size() - at);
+}
+
+TEST_F(StorageTest, LargeStreamsWrittenInPiecesReadBackWhateverTheOrder)
+{
+    // Written on in a file beside the document: appended, interleaved with another
+    // stream, rewritten from the start and overwritten from the middle.
+    Fresh();
+    const QByteArray a = Pattern(3 << 20, 1), b = Pattern((2 << 20) + 123, 2);
+    const qsizetype piece = 300000;
+    s.OpenStream(1, QStringLiteral("a"));
+    s.OpenStream(2, QStringLiteral("b"));
+    for (qsizetype at = 0; at < std::max(a.size(), b.size()); at += piece) {
+        if (at < a.size())
+            s.WriteData(1, Text(a.mid(at, piece)), static_cast<std::int32_t>(a.mid(at, piece).size()));
+        if (at < b.size())
+            s.WriteData(2, Text(b.mid(at, piece)), static_cast<std::int32_t>(b.mid(at, piece).size()));
+    }
+    s.CloseStream(0);
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), a);
+    EXPECT_EQ(GetStream(s, QStringLiteral("b")), b);
+
+    s.OpenStream(1, QStringLiteral("b"));
+    s.WriteLine(1, QStringLiteral("short"));
+    s.CloseStream(1);
+    EXPECT_EQ(GetStream(s, QStringLiteral("b")), QByteArray("short\n"));
+
+    s.OpenStream(1, QStringLiteral("a"));
+    EXPECT_EQ(s.Input(1, 2000000).size(), 2000000);
+    s.WriteData(1, QStringLiteral("tail"), 4);
+    s.CloseStream(1);
+    const QByteArray expected = a.left(2000000) + "tail";
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), expected);
+    s.Save();
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), expected);
+
+    // Now from the saved file: read half, then written on.
+    s.OpenStream(1, QStringLiteral("a"));
+    s.Input(1, 1500000);
+    s.WriteData(1, QStringLiteral("end"), 3);
+    s.CloseStream(1);
+    s.Save();
+    s.Close();
+    s.Open(PathOf(QStringLiteral("doc.anr")));
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), a.left(1500000) + "end");
+    EXPECT_EQ(GetStream(s, QStringLiteral("b")), QByteArray("short\n"));
+}
+
+TEST_F(StorageTest, LinesReadAfterAnotherNumberWroteSeeTheNewBytes)
+{
+    Fresh();
+    PutStream(s, QStringLiteral("t"), "one\ntwo\nthree\n");
+    s.OpenStream(1, QStringLiteral("t"));
+    s.OpenStream(2, QStringLiteral("t"));
+    EXPECT_EQ(s.LineInput(1), QStringLiteral("one"));
+    s.WriteLine(2, QStringLiteral("ONE"));
+    s.WriteLine(2, QStringLiteral("TWO"));
+    EXPECT_EQ(s.LineInput(1), QStringLiteral("TWO"));
+    EXPECT_TRUE(s.Eof(1));
+}
+
 TEST_F(StorageTest, WritingEndsTheStreamAfterTheNewBytes)
 {
     // A shorter text written over a longer one must not leave the old tail behind.
