@@ -256,10 +256,11 @@ struct Storage::Private {
 
     void Commit() { doc->SaveTo(filePath, ModeOf(filePath), true); }
 
-    // Direct mode: every completed change goes to the file at once.
+    // Direct mode: every completed change goes to the file at once, in place where the
+    // file allows.
     void CommitIfDirect()
     {
-        if (!transacted && doc->HasChanges())
+        if (!transacted && doc->HasChanges() && !doc->CommitInPlace())
             Commit();
     }
 
@@ -317,9 +318,9 @@ Storage::Storage(QObject* parent) : QObject(parent), d(std::make_unique<Private>
 Storage::~Storage()
 {
     // Direct mode promises changes in the file; one still in an open stream goes there too.
-    if (d->doc && !d->transacted && d->doc->HasChanges()) {
+    if (d->doc) {
         try {
-            d->Commit();
+            d->CommitIfDirect();
         } catch (...) {
         }
     }

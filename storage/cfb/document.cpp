@@ -96,6 +96,7 @@ void Document::ReadDirectory()
         if (e.type == ObjectType::Stream || e.type == ObjectType::Root) {
             n.size = e.size;
             n.start = e.start;
+            n.fileSize = e.size;
         }
         nodes_.push_back(std::move(n));
         return static_cast<NodeId>(nodes_.size() - 1);

@@ -81,6 +81,13 @@ public:
     void SetContentFromFile(NodeId stream, int fd);
 
     bool HasChanges() const { return changed_; }
+
+    // Direct mode: writes the pending changes into the document's own file, in place.
+    // New contents and tables go to sectors that the file's present state leaves free (or
+    // after its end); the header, written last, makes them the file's state, so a killed
+    // process leaves the one state or the other. Costs what changed plus the tables.
+    // False (with nothing done) where only a whole new file will do.
+    bool CommitInPlace();
     void MarkChanged() { changed_ = true; }
 
     // Writes the whole document as a version 3 file (version 4 where it was one or needs
@@ -106,13 +113,17 @@ private:
         // unless `data` or the spill file (at `spillAt`) holds content not in the file yet.
         std::uint64_t size = 0;
         std::uint32_t start = kEndOfChain;
+        std::uint64_t fileSize = 0; // the size that `start` was written for
         std::unique_ptr<std::vector<char>> data;
         bool spilled = false;
         std::uint64_t spillAt = 0;
         bool Pending() const { return data || spilled; }
         mutable std::unique_ptr<Chain> chain;
     };
-    struct Placement;
+    struct Placement {
+        NodeId node;
+        std::uint32_t start;
+    };
     Document();
     Node NewNode() const
     {
@@ -136,6 +147,9 @@ private:
     SpillFile* Spill();
     void Replace(Node& node, std::uint64_t size, std::uint64_t spillAt);
     std::uint32_t SectorShiftForSave() const;
+    std::vector<DirEntry> BuildEntries(const std::vector<NodeId>& order, const std::vector<std::uint32_t>& entryOf,
+                                       const std::vector<Placement>& placed, std::uint64_t miniBytes) const;
+    std::vector<NodeId> EntryOrder() const;
     void WriteFile(OutputFile& out, std::vector<Placement>& placed, bool inPlace, std::uint32_t shift) const;
     bool CanSaveInPlace(const std::string& target, std::uint32_t shift) const;
     void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -155,6 +156,27 @@ void File::Close()
     if (fd_ >= 0)
         ::close(fd_); // drops the lock with the description
     fd_ = -1;
+}
+
+void File::WriteAt(std::uint64_t offset, const void* data, std::size_t n)
+{
+    if (const auto hook = gWriteHook.load())
+        if (const int err = hook(offset + n))
+            ThrowIo(err, true, "writing '" + path_ + "'");
+    PwriteAll(fd_, static_cast<const char*>(data), n, offset, "writing the document");
+    size_ = std::max(size_, offset + n);
+}
+
+void File::Sync()
+{
+    if (::fdatasync(fd_) != 0)
+        ThrowIo(errno, true, "flushing '" + path_ + "'");
+}
+
+void File::CutBack(std::uint64_t size)
+{
+    if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) == 0)
+        size_ = size;
 }
 
 File File::Adopt(int fd, std::string path)

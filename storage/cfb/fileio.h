@@ -43,6 +43,11 @@ public:
     void ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
 
     void Close();
+    // Writes n bytes at offset into the document's own file (direct mode), through the
+    // test hook as every write of a new file; the size follows.
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t n);
+    void Sync(); // fdatasync
+    void CutBack(std::uint64_t size); // after a failed change that only appended
 
 private:
     int fd_ = -1;

@@ -48,11 +48,6 @@ void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links, std::u
 
 } // namespace
 
-struct Document::Placement {
-    NodeId node;
-    std::uint32_t start;
-};
-
 void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const
 {
     const Node& n = nodes_[stream];
@@ -69,6 +64,49 @@ void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& bu
         out.Write(buffer.data(), got);
         at += got;
     }
+}
+
+std::vector<DirEntry> Document::BuildEntries(const std::vector<NodeId>& order, const std::vector<std::uint32_t>& entryOf,
+                                             const std::vector<Placement>& placed, std::uint64_t miniBytes) const
+{
+    // The directory, with a balanced red-black tree in every storage.
+    std::vector<DirEntry> entries(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& n = nodes_[order[i]];
+        DirEntry& e = entries[i];
+        e.name = n.name;
+        e.type = n.type;
+        e.clsid = n.clsid;
+        e.stateBits = n.stateBits;
+        e.created = n.created;
+        e.modified = n.modified;
+        e.start = n.type == ObjectType::Stream ? kEndOfChain : 0;
+        e.size = n.type == ObjectType::Stream ? n.size : 0;
+    }
+    for (const Placement& p : placed)
+        entries[entryOf[p.node]].start = p.start;
+    entries[0].size = miniBytes;
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& n = nodes_[order[i]];
+        if (n.type == ObjectType::Stream)
+            continue;
+        ids.clear();
+        for (NodeId c : n.children)
+            ids.push_back(entryOf[c]);
+        entries[i].child = LinkSiblings(ids, entries);
+    }
+    entries[0].color = Color::Black;
+    return entries;
+}
+
+std::vector<NodeId> Document::EntryOrder() const
+{
+    std::vector<NodeId> order{kRootNode};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (NodeId c : nodes_[order[i]].children)
+            order.push_back(c);
+    return order;
 }
 
 std::uint32_t Document::SectorShiftForSave() const
@@ -91,10 +129,7 @@ void Document::WriteFile(OutputFile& out, std::vector<Placement>& placed, bool i
     const std::uint32_t kLinksPerSector = kSector / 4;
     const bool v4 = kShift == kSectorShiftV4;
     // Entries in breadth-first order, the root first.
-    std::vector<NodeId> order{kRootNode};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        for (NodeId c : nodes_[order[i]].children)
-            order.push_back(c);
+    const std::vector<NodeId> order = EntryOrder();
     if (order.size() > kMaxRegSid)
         throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
     std::vector<std::uint32_t> entryOf(nodes_.size(), kNoStream);
@@ -175,35 +210,7 @@ void Document::WriteFile(OutputFile& out, std::vector<Placement>& placed, bool i
         fat[difatStart + i] = kDifSect;
     placed.push_back({kRootNode, miniStreamSectors ? miniStreamStart : kEndOfChain});
 
-    // The directory, with a balanced red-black tree in every storage.
-    std::vector<DirEntry> entries(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Node& n = nodes_[order[i]];
-        DirEntry& e = entries[i];
-        e.name = n.name;
-        e.type = n.type;
-        e.clsid = n.clsid;
-        e.stateBits = n.stateBits;
-        e.created = n.created;
-        e.modified = n.modified;
-        e.start = n.type == ObjectType::Stream ? kEndOfChain : 0;
-        e.size = n.type == ObjectType::Stream ? n.size : 0;
-    }
-    for (const Placement& p : placed) {
-        entries[entryOf[p.node]].start = p.start;
-    }
-    entries[0].size = miniUnits * kMiniSectorSize;
-    std::vector<std::uint32_t> ids;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Node& n = nodes_[order[i]];
-        if (n.type == ObjectType::Stream)
-            continue;
-        ids.clear();
-        for (NodeId c : n.children)
-            ids.push_back(entryOf[c]);
-        entries[i].child = LinkSiblings(ids, entries);
-    }
-    entries[0].color = Color::Black;
+    std::vector<DirEntry> entries = BuildEntries(order, entryOf, placed, miniUnits * kMiniSectorSize);
 
     // Out it goes, front to back (in place, after what is there).
     if (!inPlace)
@@ -333,6 +340,11 @@ void Document::Rebind(File file, const std::vector<Placement>& placed)
     spillTried_ = false;
     for (const Placement& p : placed)
         nodes_[p.node].start = p.start;
+    for (Node& n : nodes_) {
+        if (!n.alive)
+            n.start = kEndOfChain; // nothing of it is in the new file
+        n.fileSize = n.alive ? n.size : 0;
+    }
     OpenStructures();
     Node& root = nodes_[kRootNode];
     root.size = 0;

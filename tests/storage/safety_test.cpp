@@ -340,6 +340,30 @@ TEST_F(SafetyTest, ASaveRemovesWhatKilledSavesOfTheDocumentLeftBehind)
     EXPECT_EQ(GetStream(s, QStringLiteral("data")), Pattern(20000));
 }
 
+TEST_F(SafetyTest, AProcessKilledInADirectChangeLeavesTheStateBefore)
+{
+    const QStringList before = TreeOfFile(path);
+    QProcess p;
+    p.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("killdirect"), path, QStringLiteral("300000")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+    EXPECT_EQ(TreeOfFile(path), before);
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+
+    // The sectors the killed change wrote are free, and the next change uses them.
+    Storage s;
+    s.setSaveMode(0);
+    s.Open(path);
+    PutStream(s, QStringLiteral("big"), Pattern(300000, 4));
+    s.Close();
+    Storage r;
+    r.Open(path);
+    EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(300000, 4));
+    EXPECT_EQ(GetStream(r, QStringLiteral("data")), Pattern(20000));
+    r.Close();
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+}
+
 unsigned ModeOfFile(const QString& p)
 {
     struct stat st {};

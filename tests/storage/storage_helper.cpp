@@ -2,6 +2,9 @@
 //   storage_helper hold FILE        opens FILE, prints "held", keeps it until stdin closes
 //   storage_helper killsave FILE N  opens FILE, writes an N-byte stream "big", and saves;
 //                                   the process kills itself after 1 MB of the new file
+//   storage_helper killdirect FILE N  opens FILE in direct mode, writes an N-byte stream
+//                                   "big" and a small one "small"; the process kills
+//                                   itself as the change's header is about to be written
 #include "storage/cfb/fileio.h"
 #include "storage/storage.h"
 
@@ -23,6 +26,14 @@ int KillAfterOneMegabyte(std::uint64_t written)
     return 0;
 }
 
+// The header is the only write that ends at byte 512.
+int KillAtTheHeader(std::uint64_t lengthAfterWrite)
+{
+    if (lengthAfterWrite == 512)
+        std::raise(SIGKILL);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -32,6 +43,8 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     storage::Storage s;
     try {
+        if (mode == "killdirect")
+            s.setSaveMode(0);
         s.Open(QString::fromLocal8Bit(argv[2]));
         if (mode == "hold") {
             std::cout << "held" << std::endl;
@@ -56,6 +69,16 @@ int main(int argc, char** argv)
             s.FileToStream(QString::fromLocal8Bit(argv[3]), QStringLiteral("big"));
             cfb::testing::SetWriteHook(&KillAfterOneMegabyte);
             s.Save();
+            return 3; // not reached
+        }
+        if (mode == "killdirect" && argc > 3) {
+            const qsizetype n = std::stoll(argv[3]);
+            cfb::testing::SetWriteHook(&KillAtTheHeader);
+            s.OpenStream(1, QStringLiteral("big"));
+            s.WriteData(1, QString(n, u'k'), static_cast<std::int32_t>(n));
+            s.OpenStream(2, QStringLiteral("small"));
+            s.WriteLine(2, QStringLiteral("tiny"));
+            s.CloseStream(0);
             return 3; // not reached
         }
     } catch (const storage::StorageFailure& f) {

@@ -930,6 +930,38 @@ TEST_F(StorageTest, DirectChangesReachTheFileAtOnce)
     EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 1);
 }
 
+TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierStates)
+{
+    // Each change goes into the file as it is; the tables of the state before are free
+    // for the one after, so the file keeps to its contents' size.
+    s.setSaveMode(0);
+    Fresh();
+    PutStream(s, QStringLiteral("big"), Pattern(1 << 20));
+    const QString file = PathOf(QStringLiteral("doc.anr"));
+    struct stat first {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &first), 0);
+    for (int i = 0; i < 200; ++i) {
+        PutStream(s, QStringLiteral("s%1").arg(i), QByteArray(1, char('a' + i % 26)));
+        if (i % 50 == 0)
+            PutStream(s, QStringLiteral("big"), Pattern(1 << 20, i)); // replaced whole
+    }
+    s.Del(QStringLiteral("s7"));
+    struct stat last {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &last), 0);
+    EXPECT_EQ(first.st_ino, last.st_ino) << "the same file, not a new one";
+    EXPECT_LT(last.st_size, 3 << 20);
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), file}).last(), QStringLiteral("RB OK"));
+    const QStringList tree = PeekTree(file);
+    EXPECT_EQ(tree.size(), 200);
+    Storage r;
+    r.setFlagReadWrite(0);
+    s.Close();
+    r.Open(file);
+    EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(1 << 20, 150));
+    EXPECT_EQ(GetStream(r, QStringLiteral("s199")), QByteArray(1, char('a' + 199 % 26)));
+    EXPECT_EQ(ErrorOf([&] { GetStream(r, QStringLiteral("s7")); }), 1101);
+}
+
 TEST_F(StorageTest, DirectChangesInAStreamLeftOpenReachTheFileWhenTheInstanceGoes)
 {
     {
