@@ -321,6 +321,7 @@ Storage::~Storage()
     if (d->doc) {
         try {
             d->CommitIfDirect();
+            d->doc->Flush();
         } catch (...) {
         }
     }
@@ -446,6 +447,7 @@ void Storage::Close()
             }
         } release{d.get()};
         d->CommitIfDirect();
+        d->doc->Flush();
         return 0;
     });
 }
@@ -466,6 +468,7 @@ void Storage::Save()
         d->current = cfb::kRootNode;
         if (d->writable && d->doc->HasChanges())
             d->Commit();
+        d->doc->Flush(); // direct mode: what its changes wrote, on the disk now
         return 0;
     });
 }

@@ -2,9 +2,11 @@
 // Direct mode: pending changes written into the document's own file in place. Nothing
 // that the file's present state uses is overwritten: new contents, the mini stream, the
 // mini FAT, the directory and the FAT go to sectors that the present FAT marks free, or
-// after the file's end. Once they are on the disk the header, the commit point, is
-// written over the old one and flushed. A killed process leaves the old state or the new
-// one; the sectors that the old state used are free for the next change.
+// after the file's end; then the header, the commit point, is written over the old one.
+// A killed process leaves the old state or the new one (the page cache keeps the order
+// of writes for every later reader); the sectors that the old state used are free for
+// the next change. A flush per change would cost a disk round trip (about 5 ms) each, so
+// the file is flushed when the document is closed (Document::Flush).
 
 #include "allocationtable.h"
 #include "bytes.h"
@@ -77,13 +79,16 @@ bool Document::CommitInPlace()
     for (std::size_t i = 0; i < order.size(); ++i)
         entryOf[order[i]] = static_cast<std::uint32_t>(i);
     for (NodeId id : order)
-        if (nodes_[id].type == ObjectType::Stream && nodes_[id].size > 0 && !nodes_[id].Pending())
-            Locate(id); // a damaged stream fails before anything is written
+        if (nodes_[id].type == ObjectType::Stream && nodes_[id].size > 0 && nodes_[id].size < kMiniStreamCutoff &&
+            !nodes_[id].Pending())
+            Locate(id); // a damaged stream that must move fails before anything is written
 
-    // The present FAT, whole.
-    const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_);
-    std::vector<std::uint32_t> present(locations.size() * per);
-    {
+    // The present FAT, whole: the one the last change wrote, or the file's.
+    std::vector<std::uint32_t> present = std::move(presentFat_);
+    presentFat_.clear();
+    if (present.empty()) {
+        const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_);
+        present.resize(locations.size() * per);
         std::vector<std::uint8_t> raw(sector);
         for (std::size_t k = 0; k < locations.size(); ++k) {
             sectors_->Read(locations[k], 0, raw.data(), sector, "FAT sector " + std::to_string(k));
@@ -247,7 +252,6 @@ bool Document::CommitInPlace()
         for (std::size_t i = 0; i < difat.size(); ++i)
             Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, difat[i]);
         put(difChain, raw.data(), 0, raw.size());
-        file_.Sync();
 
         Header h = header_;
         h.numDirSectors = shift == kSectorShiftV4 ? static_cast<std::uint32_t>(dirChain.size()) : 0;
@@ -284,12 +288,21 @@ bool Document::CommitInPlace()
             miniBytes += DivUp(n.size, kMiniSectorSize) * kMiniSectorSize;
     }
     nodes_[kRootNode].size = miniBytes;
+    presentFat_ = std::move(fat);
     spill_.reset();
     spillTried_ = false;
     changed_ = false;
+    unflushed_ = true;
     OpenStructures();
-    file_.Sync();
     return true;
+}
+
+void Document::Flush()
+{
+    if (unflushed_) {
+        file_.Sync();
+        unflushed_ = false;
+    }
 }
 
 } // namespace cfb

@@ -88,6 +88,8 @@ public:
     // process leaves the one state or the other. Costs what changed plus the tables.
     // False (with nothing done) where only a whole new file will do.
     bool CommitInPlace();
+    // Flushes what CommitInPlace wrote to the disk.
+    void Flush();
     void MarkChanged() { changed_ = true; }
 
     // Writes the whole document as a version 3 file (version 4 where it was one or needs
@@ -166,6 +168,8 @@ private:
     std::unique_ptr<SpillFile> spill_;
     bool spillTried_ = false;
     bool changed_ = false;
+    bool unflushed_ = false;
+    std::vector<std::uint32_t> presentFat_; // as the last in-place change wrote it
 };
 
 } // namespace cfb

@@ -331,6 +331,8 @@ void Document::Rebind(File file, const std::vector<Placement>& placed)
 {
     // The old file goes (and its lock with it) only now that the new one holds everything.
     file_ = std::move(file);
+    unflushed_ = false; // the new file was flushed before its rename
+    presentFat_.clear();
     for (Node& n : nodes_) {
         n.data.reset();
         n.spilled = false;
