@@ -250,14 +250,15 @@ void BM_Save200MB(benchmark::State& state)
 }
 BENCHMARK(BM_Save200MB)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Codec, text interface and one read() of the file, in the same iteration.
+// Codec, text interface and one read() of the file, in the same iteration. The ratios
+// are of the fastest iterations: other work on a shared machine only adds time.
 void BM_TextAgainstCodecAndCat(benchmark::State& state)
 {
     const QString path = BigDocument();
     std::vector<char> whole(static_cast<std::size_t>(QFileInfo(path).size()));
     std::vector<char> buffer(kStreamBytes);
     ReadWholeFile(path, whole);
-    double text = 0, codec = 0, cat = 0;
+    double text = 1e9, codec = 1e9, cat = 1e9;
     for (auto _ : state) {
         auto t0 = Clock::now();
         {
@@ -274,7 +275,7 @@ void BM_TextAgainstCodecAndCat(benchmark::State& state)
             benchmark::DoNotOptimize(total);
         }
         const double t = Seconds(t0, Clock::now());
-        text += t;
+        text = std::min(text, t);
         state.SetIterationTime(t);
         t0 = Clock::now();
         {
@@ -286,13 +287,16 @@ void BM_TextAgainstCodecAndCat(benchmark::State& state)
                     total += doc->Read(stream, 0, buffer.data(), buffer.size());
             benchmark::DoNotOptimize(total);
         }
-        codec += Seconds(t0, Clock::now());
-        cat += ReadWholeFile(path, whole);
+        codec = std::min(codec, Seconds(t0, Clock::now()));
+        cat = std::min(cat, ReadWholeFile(path, whole));
     }
+    state.counters["text_ms"] = text * 1000;
+    state.counters["codec_ms"] = codec * 1000;
+    state.counters["cat_ms"] = cat * 1000;
     state.counters["x_codec"] = text / codec;
     state.counters["x_cat"] = text / cat;
 }
-BENCHMARK(BM_TextAgainstCodecAndCat)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAgainstCodecAndCat)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 std::uint64_t StatusKb(const char* field)
 {

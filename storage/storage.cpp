@@ -43,8 +43,10 @@ struct StreamSlot {
 };
 
 // Bytes stored at the start of a character buffer become one character each, from the
-// back, so that no byte is overwritten before it is read. Latin-1, exactly as
-// QString::fromLatin1, without a second buffer.
+// back, so that no byte is overwritten before it is read: Latin-1, exactly as
+// QString::fromLatin1, without a second buffer. (Reading in blocks through a small
+// buffer measured slower: the result is written either way, and the kernel's copy
+// into it is cheaper than a second pass.)
 void WidenInPlace(QChar* text, std::size_t n)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
@@ -714,7 +716,7 @@ QString Storage::Input(std::int16_t streamNr, std::int32_t count)
         const std::uint64_t size = d->doc->Size(s.node);
         const std::uint64_t left = s.position < size ? size - s.position : 0;
         const auto n = static_cast<qsizetype>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(count)));
-        // Read straight into the result and widened there: no byte buffer in between.
+        // Read straight into the result and widened there.
         QString text(n, Qt::Uninitialized);
         const std::size_t got = d->doc->Read(s.node, s.position, text.data(), static_cast<std::size_t>(n));
         WidenInPlace(text.data(), got);
