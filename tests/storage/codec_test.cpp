@@ -74,6 +74,40 @@ TEST_F(CodecTest, ReadsVersion3AndVersion4Files)
     }
 }
 
+TEST_F(CodecTest, Version4FilesStayVersion4WhenChanged)
+{
+    // Saved whole, saved with an import in place, and changed in direct mode.
+    const QString source = dir.filePath(QStringLiteral("import.bin"));
+    WriteFile(source, Pattern(50000, 5));
+    const std::function<void(Storage&)> changes[] = {
+        [](Storage& s) { PutStream(s, QStringLiteral("new"), Pattern(10000, 1)); s.Save(); },
+        [&](Storage& s) { s.FileToStream(source, QStringLiteral("new")); s.Save(); },
+        [](Storage& s) { s.setSaveMode(0); PutStream(s, QStringLiteral("new"), Pattern(10000, 1)); },
+    };
+    int round = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(round);
+        const QString path = Put(Sample(4).Build(), QStringLiteral("v4-%1.cfb").arg(round++));
+        {
+            Storage s;
+            if (round == 3)
+                s.setSaveMode(0);
+            s.Open(path);
+            change(s);
+            s.Close();
+        }
+        const QByteArray bytes = ReadFile(path);
+        ASSERT_GE(bytes.size(), 4096);
+        EXPECT_EQ(fixture::Get32(bytes, 0x18) >> 16, 4u) << "major version";
+        EXPECT_EQ(bytes.size() % 4096, 0);
+        const QStringList tree = TreeOfFile(path);
+        for (const QString& line : kSampleTree)
+            EXPECT_TRUE(tree.contains(line)) << line.toStdString();
+        EXPECT_EQ(tree.size(), kSampleTree.size() + 1);
+        EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+    }
+}
+
 TEST_F(CodecTest, Version4BigStreamSpansSeveralSectors)
 {
     Builder b(4);
