@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the compound-file storage, each against its reference measured in the same
 // run (counters reference_ms and x_reference = ours / reference):
 //   - reading every stream of a 200 MB document of 4 MB streams, against one read() of

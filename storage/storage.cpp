@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Storage component; its codec lives in cfb/.
 #include "storage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "directory.h"
 
 #include "bytes.h"

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A compound document: the tree of storages and streams read from a file, with pending
 // changes kept until it is written out again. Stream contents stay in the file and are
 // read on demand; a stream's chain is followed (and checked) the first time the stream is
-// used. New contents of whole streams wait in a spill file beside the document (in
-// memory where there is none, and for small streams and edits).
+// used. New contents wait in a spill file beside the document: whole streams imported
+// or set, and streams written on past 1 MiB, which grow there in place. Small streams
+// and edits stay in memory, as does everything where there is no spill file.
 
 #include "chain.h"
 #include "directory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a document as a version 3 file (512-byte sectors), or as a version 4 file
 // (4,096-byte sectors) where it was one or where version 3's 2 GB would not hold it. Everything is laid out
 // first, then written front to back in one pass: stream data, the mini stream, the mini

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that this project did not write, built sector by sector: other versions and
 // layouts must read, and damaged files must fail with a Storage error that says what is
 // wrong, at the point where the damage is met.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs that once crashed, hung or exhausted the fuzzer (fuzz/), kept as fixtures: each
 // must open and read through, or fail with a Storage error, within a second each (a
 // guard against hangs, not a speed figure).

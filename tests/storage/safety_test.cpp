@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exclusive access and saves that never lose data, across processes and failures.
 #include "storage/cfb/fileio.h"
 #include "storage/storage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component through its public surface: paths, streams, text lines, enumeration,
 // documents and their modes, and the error of every failure.
 #include "storage/errors.h"
