@@ -1,10 +1,18 @@
+// SPDX-License-Identifier: MIT
 // Figures for the compound-file storage, each against its reference measured in the same
 // run (counters reference_ms and x_reference = ours / reference):
 //   - reading every stream of a 200 MB document of 4 MB streams, against one read() of
 //     the whole file from the page cache (target: at most 1.5x);
 //   - opening a document of 10,000 elements (target: under 5 ms), with the heap it holds
 //     while open next to the size of its directory;
-//   - saving a 200 MB document, against write() and fsync() of 200 MB (target: at most 2x).
+//   - saving a 200 MB document, against write() and fsync() of 200 MB (target: at most 2x);
+//   - reading every stream of the 200 MB document through the component's text interface,
+//     against the codec and against one read() (targets: at most 1.2x and 1.3x);
+//   - WriteData of 1 GiB in 1 MiB pieces, then Save, against write() and fsync() of the
+//     same bytes (target: at most 1.3x), with the peak memory above the start (at most
+//     64 MB);
+//   - 100,000 siblings created in descending name order against ascending (at most 1.5x);
+//   - direct mode: 50 one-byte streams written beside a 20 MB stream (at most 50 ms).
 // Scratch files live in a folder under /tmp that is removed at the end.
 #include "storage/cfb/document.h"
 #include "storage/storage.h"
@@ -15,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -240,6 +250,170 @@ void BM_Save200MB(benchmark::State& state)
     Report(state, ours, reference);
 }
 BENCHMARK(BM_Save200MB)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Codec, text interface and one read() of the file, in the same iteration. The ratios
+// are of the fastest iterations: other work on a shared machine only adds time.
+void BM_TextAgainstCodecAndCat(benchmark::State& state)
+{
+    const QString path = BigDocument();
+    std::vector<char> whole(static_cast<std::size_t>(QFileInfo(path).size()));
+    std::vector<char> buffer(kStreamBytes);
+    ReadWholeFile(path, whole);
+    double text = 1e9, codec = 1e9, cat = 1e9;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            storage::Storage s;
+            s.setFlagReadWrite(0);
+            s.Open(path);
+            qsizetype total = 0;
+            for (int i = 0; i < kStreams; ++i) {
+                s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
+                total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
+                s.CloseStream(1);
+            }
+            s.Close();
+            benchmark::DoNotOptimize(total);
+        }
+        const double t = Seconds(t0, Clock::now());
+        text = std::min(text, t);
+        state.SetIterationTime(t);
+        t0 = Clock::now();
+        {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            auto doc = cfb::Document::Load(cfb::File::Adopt(fd, path.toStdString()));
+            std::uint64_t total = 0;
+            for (cfb::NodeId storage : doc->Children(cfb::kRootNode))
+                for (cfb::NodeId stream : doc->Children(storage))
+                    total += doc->Read(stream, 0, buffer.data(), buffer.size());
+            benchmark::DoNotOptimize(total);
+        }
+        codec = std::min(codec, Seconds(t0, Clock::now()));
+        cat = std::min(cat, ReadWholeFile(path, whole));
+    }
+    state.counters["text_ms"] = text * 1000;
+    state.counters["codec_ms"] = codec * 1000;
+    state.counters["cat_ms"] = cat * 1000;
+    state.counters["x_codec"] = text / codec;
+    state.counters["x_cat"] = text / cat;
+}
+BENCHMARK(BM_TextAgainstCodecAndCat)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+std::uint64_t StatusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').first().toULongLong();
+    return 0;
+}
+
+// 1 GiB through WriteData in 1 MiB pieces, then Save; the peak resident memory above
+// what the process held before.
+void BM_WriteData1GiBThenSave(benchmark::State& state)
+{
+    constexpr qsizetype kPiece = 1 << 20;
+    constexpr int kPieces = 1024;
+    const QString piece(kPiece, u'w');
+    const std::vector<char> plain(static_cast<std::size_t>(kPiece) * kPieces, 'w');
+    double ours = 0, reference = 0, peakMb = 0;
+    for (auto _ : state) {
+        const QString path = Scratch().filePath(QStringLiteral("gib.anr"));
+        QFile::remove(path);
+        {
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly))
+                clear.write("5"); // resets the peak
+        }
+        const std::uint64_t base = StatusKb("VmRSS:");
+        const auto t0 = Clock::now();
+        {
+            storage::Storage s;
+            s.Open(path);
+            s.OpenStream(1, QStringLiteral("big"));
+            for (int i = 0; i < kPieces; ++i)
+                s.WriteData(1, piece, static_cast<std::int32_t>(kPiece));
+            s.CloseStream(1);
+            s.Save();
+            s.Close();
+        }
+        const double t = Seconds(t0, Clock::now());
+        peakMb = std::max(peakMb, static_cast<double>(StatusKb("VmHWM:") - std::min(base, StatusKb("VmHWM:"))) / 1024);
+        QFile::remove(path);
+        state.SetIterationTime(t);
+        ours += t;
+        reference += WriteAndSync(Scratch().filePath(QStringLiteral("plain.bin")), plain);
+    }
+    Report(state, ours, reference);
+    state.counters["peak_mb_above_start"] = peakMb;
+}
+BENCHMARK(BM_WriteData1GiBThenSave)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// 100,000 siblings made in descending name order, against ascending.
+void BM_SiblingsDescendingAgainstAscending(benchmark::State& state)
+{
+    constexpr int kCount = 100000;
+    auto make = [](bool descending) {
+        const QString path = Scratch().filePath(QStringLiteral("siblings.anr"));
+        QFile::remove(path);
+        storage::Storage s;
+        s.Open(path);
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCount; ++i)
+            s.MkDir(QStringLiteral("E%1").arg(descending ? kCount - i : i, 6, 10, QChar(u'0')));
+        const double t = Seconds(t0, Clock::now());
+        s.Close();
+        QFile::remove(path);
+        return t;
+    };
+    double down = 0, up = 0;
+    for (auto _ : state) {
+        const double t = make(true);
+        state.SetIterationTime(t);
+        down += t;
+        up += make(false);
+    }
+    state.counters["x_ascending"] = down / up;
+}
+BENCHMARK(BM_SiblingsDescendingAgainstAscending)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Direct mode: 50 one-byte streams, each a change of its own, beside a 20 MB stream.
+void BM_DirectModeSmallChanges(benchmark::State& state)
+{
+    const QString path = Scratch().filePath(QStringLiteral("direct.anr"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        {
+            storage::Storage s;
+            s.Open(path);
+            const QString data(20 << 20, u'd');
+            s.OpenStream(1, QStringLiteral("big"));
+            s.WriteData(1, data, static_cast<std::int32_t>(data.size()));
+            s.CloseStream(1);
+            s.Save();
+            s.Close();
+        }
+        storage::Storage s;
+        s.setSaveMode(0);
+        s.Open(path);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 50; ++i) {
+            s.OpenStream(1, QStringLiteral("s%1").arg(i));
+            s.WriteData(1, QStringLiteral("x"), 1);
+            s.CloseStream(1);
+        }
+        state.SetIterationTime(Seconds(t0, Clock::now()));
+        state.PauseTiming();
+        s.Close();
+        state.ResumeTiming();
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_DirectModeSmallChanges)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

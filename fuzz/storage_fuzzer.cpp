@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes opened as a document: every storage walked, every stream read, and a
 // document that opens is compressed into a copy that must read back the same.
 #include "storage/storage.h"

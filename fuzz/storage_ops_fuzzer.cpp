@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes as a script of changes to a new document, run on the component and on a plain
 // model of storages and streams side by side (streams written, appended to, imported). Trees, bytes, listing order and error
 // numbers must agree, also after saving, reopening and compressing; transacted and

@@ -24,6 +24,8 @@ HB_PACKAGES=(
   # assistant window's end-to-end test
   libxcb1-dev trayer imagemagick
   python3 python3-olefile
+  # gsf, a second independent reader for the storage tests and the large-file check
+  libgsf-bin
 )
 
 hb_install_packages() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Storage component; its codec lives in cfb/.
 #include "storage.h"
 
@@ -10,10 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <new>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,9 +34,39 @@ namespace {
 using cfb::NodeId;
 
 struct StreamSlot {
-    NodeId node;
+    NodeId node = cfb::kRootNode;
     std::uint32_t position = 0;
+    // Read-ahead for LineInput: the stream's bytes from `aheadAt`, valid while the
+    // document's write count is still `aheadStamp`.
+    QByteArray ahead;
+    std::uint64_t aheadAt = 0;
+    std::uint64_t aheadStamp = ~std::uint64_t{0};
 };
+
+// Bytes stored at the start of a character buffer become one character each, from the
+// back, so that no byte is overwritten before it is read: Latin-1, exactly as
+// QString::fromLatin1, without a second buffer. (Reading in blocks through a small
+// buffer measured slower: the result is written either way, and the kernel's copy
+// into it is cheaper than a second pass.)
+void WidenInPlace(QChar* text, std::size_t n)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    auto* out = reinterpret_cast<char16_t*>(text);
+    std::size_t i = n;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    while (i >= 16) {
+        i -= 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    while (i > 0) {
+        --i;
+        out[i] = in[i];
+    }
+}
 
 // The file a name stands for. A symbolic link is followed, so that a save replaces the
 // file it points to, not the link.
@@ -41,11 +78,25 @@ std::string LocalPath(const QString& fileName)
     return QFile::encodeName(usable ? canonical : info.absoluteFilePath()).toStdString();
 }
 
+// The mode a new file gets from open(0666). The umask is read from /proc, as umask()
+// can only read it by setting it, which would race with other threads creating files.
 unsigned DefaultMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
+    unsigned mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    // Read whole: a /proc file has no size, so atEnd() would be true at once.
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned v = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = v & 0777;
+                break;
+            }
+        }
+    }
+    return 0666u & ~mask;
 }
 
 unsigned ModeOf(const std::string& path)
@@ -90,6 +141,7 @@ struct Storage::Private {
 
     NodeId current = cfb::kRootNode;
     std::map<std::int16_t, StreamSlot> streams;
+    std::uint64_t writes = 0; // every change to stream contents, for the read-ahead
 
     struct Listing {
         bool running = false;
@@ -207,18 +259,37 @@ struct Storage::Private {
 
     void Commit() { doc->SaveTo(filePath, ModeOf(filePath), true); }
 
-    // Direct mode: every completed change goes to the file at once.
+    // Direct mode: every completed change goes to the file at once, in place where the
+    // file allows.
     void CommitIfDirect()
     {
-        if (!transacted && doc->HasChanges())
+        if (!transacted && doc->HasChanges() && !doc->CommitInPlace())
             Commit();
     }
 
     void WriteBytes(StreamSlot& s, const QByteArray& bytes)
     {
         RequireWritable(QStringLiteral("writing"));
+        ++writes;
         doc->Write(s.node, s.position, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         s.position += static_cast<std::uint32_t>(bytes.size());
+    }
+
+    // Makes the read-ahead hold the bytes at the slot's position; false at the end.
+    bool FillAhead(StreamSlot& s, std::uint64_t size)
+    {
+        constexpr qsizetype kAhead = 64 << 10;
+        const std::uint64_t pos = s.position;
+        if (s.aheadStamp == writes && pos >= s.aheadAt && pos < s.aheadAt + static_cast<std::uint64_t>(s.ahead.size()))
+            return true;
+        if (pos >= size)
+            return false;
+        s.ahead.resize(static_cast<qsizetype>(std::min<std::uint64_t>(kAhead, size - pos)));
+        const std::size_t got = doc->Read(s.node, pos, s.ahead.data(), static_cast<std::size_t>(s.ahead.size()));
+        s.ahead.resize(static_cast<qsizetype>(got));
+        s.aheadAt = pos;
+        s.aheadStamp = writes;
+        return got > 0;
     }
 };
 
@@ -250,9 +321,10 @@ Storage::Storage(QObject* parent) : QObject(parent), d(std::make_unique<Private>
 Storage::~Storage()
 {
     // Direct mode promises changes in the file; one still in an open stream goes there too.
-    if (d->doc && !d->transacted && d->doc->HasChanges()) {
+    if (d->doc) {
         try {
-            d->Commit();
+            d->CommitIfDirect();
+            d->doc->Flush();
         } catch (...) {
         }
     }
@@ -298,7 +370,7 @@ void Storage::Open(const QString& fileName)
                     throw;
                 // Created exclusively and locked at once: of two processes creating the
                 // same document, one wins and the other finds it locked.
-                const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, DefaultMode());
+                const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd < 0) {
                     if (errno == EEXIST)
                         continue;
@@ -365,11 +437,20 @@ void Storage::Close()
         d->Doc();
         d->EndListing();
         d->streams.clear();
+        // The document goes whatever the last commit does: a failure is reported once,
+        // not by every later Close while the file stays locked.
+        struct Release {
+            Private* d;
+            ~Release()
+            {
+                d->doc.reset(); // drops pending changes and the lock
+                d->named = false;
+                d->filePath.clear();
+                d->current = cfb::kRootNode;
+            }
+        } release{d.get()};
         d->CommitIfDirect();
-        d->doc.reset(); // drops pending changes and the lock
-        d->named = false;
-        d->filePath.clear();
-        d->current = cfb::kRootNode;
+        d->doc->Flush();
         return 0;
     });
 }
@@ -392,6 +473,7 @@ void Storage::Save()
         d->current = cfb::kRootNode;
         if (d->writable && d->doc->HasChanges())
             d->Commit();
+        d->doc->Flush(); // direct mode: what its changes wrote, on the disk now
         return 0;
     });
 }
@@ -484,6 +566,7 @@ void Storage::Del(const QString& path)
         for (const auto& [nr, s] : d->streams)
             if (d->doc->IsInside(s.node, *node))
                 throw Failure(errors::AccessDenied, QStringLiteral("'%1' holds open stream %2").arg(path).arg(nr));
+        ++d->writes;
         d->doc->Remove(*node);
         d->CommitIfDirect();
         return 0;
@@ -497,7 +580,8 @@ QString Storage::Dir(const QString& path)
         if (!path.isEmpty()) {
             d->EndListing();
             const NodeId storage = d->ResolveStorage(path);
-            d->listing.items = d->doc->Children(storage);
+            const auto& kids = d->doc->Children(storage);
+            d->listing.items.assign(kids.begin(), kids.end());
             d->listing.running = true;
         }
         auto& l = d->listing;
@@ -535,7 +619,9 @@ void Storage::OpenStream(std::int16_t streamNr, const QString& streamName)
         if (d->streams.count(streamNr))
             throw Failure(errors::StreamAlreadyOpen, QString::number(streamNr));
         const NodeId node = d->OpenOrCreate(streamName);
-        d->streams[streamNr] = StreamSlot{node, 0};
+        StreamSlot& slot = d->streams[streamNr];
+        slot = StreamSlot();
+        slot.node = node;
         return 0;
     });
 }
@@ -574,7 +660,7 @@ void Storage::WriteData(std::int16_t streamNr, const QString& data, std::int32_t
         if (length < 0 || length > data.size())
             throw Failure(errors::InvalidParameter,
                           QStringLiteral("length %1 for %2 characters of data").arg(length).arg(data.size()));
-        d->WriteBytes(s, platform::BytesFromText(data.left(length)));
+        d->WriteBytes(s, platform::BytesFromText(length == data.size() ? data : data.left(length)));
         return 0;
     });
 }
@@ -593,22 +679,22 @@ QString Storage::LineInput(std::int16_t streamNr)
         StreamSlot& s = d->Stream(streamNr);
         const std::uint64_t size = d->doc->Size(s.node);
         QByteArray line;
-        char chunk[4096];
-        while (s.position < size) {
-            const std::size_t got = d->doc->Read(s.node, s.position, chunk, sizeof chunk);
-            std::size_t i = 0;
-            for (; i < got; ++i) {
-                if (chunk[i] == '\n')
-                    break;
-                if (chunk[i] != '\r')
-                    line.append(chunk[i]);
+        while (s.position < size && d->FillAhead(s, size)) {
+            const qsizetype from = static_cast<qsizetype>(s.position - s.aheadAt);
+            const qsizetype avail = std::min<qsizetype>(s.ahead.size() - from,
+                                                        static_cast<qsizetype>(size - s.position));
+            const char* p = s.ahead.constData() + from;
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(avail)));
+            const qsizetype take = nl ? nl - p : avail;
+            // CR is dropped wherever it stands.
+            for (qsizetype i = 0; i < take;) {
+                const auto* cr = static_cast<const char*>(std::memchr(p + i, '\r', static_cast<std::size_t>(take - i)));
+                const qsizetype stop = cr ? cr - p : take;
+                line.append(p + i, stop - i);
+                i = stop + 1;
             }
-            if (i < got) {
-                s.position += static_cast<std::uint32_t>(i + 1);
-                break;
-            }
-            s.position += static_cast<std::uint32_t>(got);
-            if (got == 0)
+            s.position += static_cast<std::uint32_t>(take + (nl ? 1 : 0));
+            if (nl)
                 break;
         }
         return platform::TextFromBytes(line);
@@ -632,11 +718,14 @@ QString Storage::Input(std::int16_t streamNr, std::int32_t count)
             throw Failure(errors::StgInvalidParameter, QStringLiteral("Input of %1 bytes").arg(count));
         const std::uint64_t size = d->doc->Size(s.node);
         const std::uint64_t left = s.position < size ? size - s.position : 0;
-        QByteArray bytes(static_cast<qsizetype>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(count))),
-                         Qt::Uninitialized);
-        const std::size_t got = d->doc->Read(s.node, s.position, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        const auto n = static_cast<qsizetype>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(count)));
+        // Read straight into the result and widened there.
+        QString text(n, Qt::Uninitialized);
+        const std::size_t got = d->doc->Read(s.node, s.position, text.data(), static_cast<std::size_t>(n));
+        WidenInPlace(text.data(), got);
+        text.truncate(static_cast<qsizetype>(got));
         s.position += static_cast<std::uint32_t>(got);
-        return platform::TextFromBytes(bytes);
+        return text;
     });
 }
 
@@ -652,6 +741,7 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
         d->RequireWritable(QStringLiteral("FileToStream"));
         // Straight from the file into the pending contents, the kernel copying where it can.
         try {
+            ++d->writes;
             d->doc->SetContentFromFile(node, source.handle());
         } catch (const cfb::IoFailure& f) {
             if (f.status() != cfb::Status::ReadFault)
@@ -671,6 +761,7 @@ void Storage::PictureToStream(const platform::Picture& picture, const QString& s
         const NodeId node = d->OpenOrCreate(streamName);
         d->RequireWritable(QStringLiteral("PictureToStream"));
         const QByteArray bytes = picture.Save(); // BMP for bitmaps, ICO for icons
+        ++d->writes;
         d->doc->SetContent(node, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         d->CommitIfDirect();
         return 0;
@@ -682,14 +773,12 @@ platform::Picture Storage::StreamToPicture(const QString& streamName)
     return Run(platform::Picture(), [&] {
         d->Doc();
         d->NextFreeNumber();
-        const auto [parent, name] = d->ResolveElement(streamName);
-        // Reading never creates: a missing stream is an error, not a new empty stream.
-        const auto node = d->FindStream(parent, name);
-        if (!node)
-            throw Failure(d->writable ? errors::FileNotFound : errors::AccessDenied,
-                          QStringLiteral("no stream '%1'").arg(streamName));
-        QByteArray bytes(static_cast<qsizetype>(d->doc->Size(*node)), Qt::Uninitialized);
-        d->doc->Read(*node, 0, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        // Opened as OpenStream opens: a missing stream is created (read-write) and
+        // yields the empty picture.
+        const NodeId node = d->OpenOrCreate(streamName);
+        d->CommitIfDirect();
+        QByteArray bytes(static_cast<qsizetype>(d->doc->Size(node)), Qt::Uninitialized);
+        d->doc->Read(node, 0, bytes.data(), static_cast<std::size_t>(bytes.size()));
         return platform::Picture::FromBytes(bytes);
     });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "streamreaders.h"
 
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Allocation tables: the FAT (whose sectors the DIFAT lists) and the mini FAT (whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Chains: a stream's units (sectors or mini sectors) as the allocation table links them,

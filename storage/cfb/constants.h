@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Numbers fixed by the Compound File Binary Format. Everything else in cfb/ derives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "directory.h"
 
 #include "bytes.h"
@@ -107,7 +108,7 @@ bool IsValidName(QStringView name)
     if (name.isEmpty() || name.size() > kMaxNameLength)
         return false;
     for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'!')
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'!' || c.unicode() == 0)
             return false;
     return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The directory: 128-byte entries, one per storage or stream, each storage's children

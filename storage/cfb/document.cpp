@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document.h"
 
 #include "failure.h"
@@ -12,7 +13,12 @@
 
 namespace cfb {
 
-
+bool Document::NameOrder::operator()(NodeId a, NodeId b) const
+{
+    return CompareNames((*nodes)[a].name, (*nodes)[b].name) < 0;
+}
+bool Document::NameOrder::operator()(NodeId a, QStringView b) const { return CompareNames((*nodes)[a].name, b) < 0; }
+bool Document::NameOrder::operator()(QStringView a, NodeId b) const { return CompareNames(a, (*nodes)[b].name) < 0; }
 
 Document::Document() = default;
 Document::~Document() = default;
@@ -21,7 +27,7 @@ std::unique_ptr<Document> Document::CreateEmpty(File file)
 {
     std::unique_ptr<Document> doc(new Document);
     doc->file_ = std::move(file);
-    Node root;
+    Node root = doc->NewNode();
     root.name = QStringLiteral("Root Entry");
     root.type = ObjectType::Root;
     doc->nodes_.push_back(std::move(root));
@@ -80,7 +86,7 @@ void Document::ReadDirectory()
     const auto tree = ReadTree(entries);
 
     auto makeNode = [&](const DirEntry& e, NodeId parent) {
-        Node n;
+        Node n = NewNode();
         n.name = e.name;
         n.type = e.type;
         n.parent = parent;
@@ -91,6 +97,7 @@ void Document::ReadDirectory()
         if (e.type == ObjectType::Stream || e.type == ObjectType::Root) {
             n.size = e.size;
             n.start = e.start;
+            n.fileSize = e.size;
         }
         nodes_.push_back(std::move(n));
         return static_cast<NodeId>(nodes_.size() - 1);
@@ -119,7 +126,9 @@ void Document::ReadDirectory()
             if (CompareNames(nodes_[kids[i - 1]].name, nodes_[kids[i]].name) == 0)
                 throw CorruptFile("directory: storage '" + Path(node).toStdString() +
                                   "': expected unique names, found '" + nodes_[kids[i]].name.toStdString() + "' twice");
-        nodes_[node].children = std::move(kids);
+        auto& children = nodes_[node].children;
+        for (NodeId k : kids)
+            children.insert(children.end(), k);
     }
 }
 
@@ -145,14 +154,13 @@ const QString& Document::Name(NodeId node) const { return At(node).name; }
 
 NodeId Document::Parent(NodeId node) const { return At(node).parent; }
 
-const std::vector<NodeId>& Document::Children(NodeId storage) const { return At(storage).children; }
+const Document::ChildSet& Document::Children(NodeId storage) const { return At(storage).children; }
 
 std::optional<NodeId> Document::Find(NodeId storage, QStringView name) const
 {
     const auto& kids = At(storage).children;
-    auto it = std::lower_bound(kids.begin(), kids.end(), name,
-                               [&](NodeId a, QStringView n) { return CompareNames(nodes_[a].name, n) < 0; });
-    if (it != kids.end() && CompareNames(nodes_[*it].name, name) == 0)
+    const auto it = kids.find(name);
+    if (it != kids.end())
         return *it;
     return std::nullopt;
 }
@@ -184,23 +192,23 @@ NodeId Document::Insert(NodeId parent, const QString& name, ObjectType type)
         throw Misuse(Status::InvalidFunction, "'" + Path(parent).toStdString() + "' is not a storage");
     if (!IsValidName(name))
         throw Misuse(Status::InvalidName, "'" + name.toStdString() +
-                                              "' is no element name (1 to 31 characters, none of / \\ : !)");
-    auto& kids = nodes_[parent].children;
-    auto it = std::lower_bound(kids.begin(), kids.end(), QStringView(name),
-                               [&](NodeId a, QStringView n) { return CompareNames(nodes_[a].name, n) < 0; });
-    if (it != kids.end() && CompareNames(nodes_[*it].name, name) == 0)
+                                              "' is no element name (1 to 31 characters, none of / \\ : ! U+0000)");
+    if (Find(parent, name))
         throw Misuse(Status::FileAlreadyExists, "'" + name.toStdString() + "' exists already");
-    Node n;
+    Node n = NewNode();
     n.name = name;
     n.type = type;
     n.parent = parent;
     if (type == ObjectType::Stream)
         n.data = std::make_unique<std::vector<char>>();
     const auto id = static_cast<NodeId>(nodes_.size());
-    const auto pos = it - kids.begin();
     nodes_.push_back(std::move(n));
-    auto& siblings = nodes_[parent].children; // the push may have moved the nodes
-    siblings.insert(siblings.begin() + pos, id);
+    try {
+        nodes_[parent].children.insert(id);
+    } catch (...) {
+        nodes_.pop_back();
+        throw;
+    }
     changed_ = true;
     return id;
 }
@@ -214,15 +222,14 @@ void Document::Remove(NodeId node)
     if (node == kRootNode)
         throw Misuse(Status::InvalidFunction, "the root storage cannot be removed");
     Node& n = At(node);
-    auto& siblings = nodes_[n.parent].children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
+    nodes_[n.parent].children.erase(node); // while its name still orders it
     std::vector<NodeId> pending{node};
     while (!pending.empty()) {
         Node& dead = nodes_[pending.back()];
         pending.pop_back();
         pending.insert(pending.end(), dead.children.begin(), dead.children.end());
         dead.alive = false;
-        dead.children = {};
+        dead.children.clear();
         dead.data.reset();
         dead.spilled = false;
         dead.chain.reset();
@@ -360,10 +367,46 @@ void Document::Write(NodeId stream, std::uint64_t offset, const void* data, std:
         throw Misuse(Status::InvalidFunction, "'" + Path(stream).toStdString() + "' is not a stream");
     if (offset > node.size || offset + n > 0xFFFFFFFFu)
         throw Misuse(Status::InvalidParameter, "a stream holds at most 4 GB - 1, in one piece");
+    // Small streams and edits stay in memory; a large stream is written on in the spill
+    // file, so memory stays bounded and nothing is copied as the stream grows.
+    const bool small = !node.spilled && offset + n <= kInMemoryLimit && (node.data || node.size <= kInMemoryLimit);
+    if (SpillFile* spill = small ? nullptr : Spill()) {
+        WriteSpilled(node, stream, *spill, offset, data, n);
+        return;
+    }
     Materialize(node);
     node.data->resize(offset + n);
     if (n > 0)
         std::memcpy(node.data->data() + offset, data, n);
+    node.size = offset + n;
+    changed_ = true;
+}
+
+void Document::WriteSpilled(Node& node, NodeId stream, SpillFile& spill, std::uint64_t offset, const void* data,
+                            std::size_t n)
+{
+    std::uint64_t start = node.spillAt;
+    if (!(node.spilled && offset == node.size && spill.IsLast(start))) {
+        // A new piece holding the stream's bytes before `offset`, copied a block at a time.
+        start = spill.Begin();
+        try {
+            std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(offset, 1 << 20)));
+            for (std::uint64_t at = 0; at < offset;) {
+                const std::size_t got = Read(stream, at, block.data(), std::min<std::uint64_t>(block.size(), offset - at));
+                if (got == 0)
+                    throw Failure(Status::ReadFault, "stream '" + Path(stream).toStdString() + "' ended early");
+                spill.Extend(start, at, block.data(), got);
+                at += got;
+            }
+            spill.Extend(start, offset, data, n);
+        } catch (...) {
+            spill.DropLast(start);
+            throw;
+        }
+        Replace(node, offset + n, start);
+        return;
+    }
+    spill.Extend(start, offset, data, n);
     node.size = offset + n;
     changed_ = true;
 }
@@ -390,7 +433,9 @@ SpillFile* Document::Spill()
         spillTried_ = true;
         const auto slash = file_.path().rfind('/');
         const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file_.path().substr(0, slash);
-        spill_ = SpillFile::Create(dir, kHeaderSize, 1u << kSectorShiftV3);
+        // Laid out as the saved file will be: a version 4 file keeps its 4,096-byte sectors.
+        const std::uint32_t sector = header_.majorVersion == 4 ? 1u << kSectorShiftV4 : 1u << kSectorShiftV3;
+        spill_ = SpillFile::Create(dir, sector, sector);
     }
     return spill_.get();
 }

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A compound document: the tree of storages and streams read from a file, with pending
 // changes kept until it is written out again. Stream contents stay in the file and are
 // read on demand; a stream's chain is followed (and checked) the first time the stream is
-// used. New contents of whole streams wait in a spill file beside the document (in
-// memory where there is none, and for small streams and edits).
+// used. New contents wait in a spill file beside the document: whole streams imported
+// or set, and streams written on past 1 MiB, which grow there in place. Small streams
+// and edits stay in memory, as does everything where there is no spill file.
 
 #include "chain.h"
 #include "directory.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,19 @@ using NodeId = std::uint32_t;
 inline constexpr NodeId kRootNode = 0;
 
 class Document {
+    struct Node;
+
 public:
+    // Siblings in the container's order (CompareNames), found and inserted in O(log n).
+    struct NameOrder {
+        using is_transparent = void;
+        const std::vector<Node>* nodes = nullptr;
+        bool operator()(NodeId a, NodeId b) const;
+        bool operator()(NodeId a, QStringView b) const;
+        bool operator()(QStringView a, NodeId b) const;
+    };
+    using ChildSet = std::set<NodeId, NameOrder>;
+
     // Reads the header, the DIFAT and the directory of a compound file, checking each.
     // The document keeps the file (and so its lock) and reads streams from it later.
     static std::unique_ptr<Document> Load(File file);
@@ -44,7 +59,7 @@ public:
     bool IsStream(NodeId node) const;
     const QString& Name(NodeId node) const;
     NodeId Parent(NodeId node) const; // the root is its own parent
-    const std::vector<NodeId>& Children(NodeId storage) const; // in the container's order
+    const ChildSet& Children(NodeId storage) const; // in the container's order
     std::optional<NodeId> Find(NodeId storage, QStringView name) const; // case does not count
     bool IsInside(NodeId node, NodeId ancestor) const; // or the same
     QString Path(NodeId node) const; // for messages
@@ -68,9 +83,19 @@ public:
     void SetContentFromFile(NodeId stream, int fd);
 
     bool HasChanges() const { return changed_; }
+
+    // Direct mode: writes the pending changes into the document's own file, in place.
+    // New contents and tables go to sectors that the file's present state leaves free (or
+    // after its end); the header, written last, makes them the file's state, so a killed
+    // process leaves the one state or the other. Costs what changed plus the tables.
+    // False (with nothing done) where only a whole new file will do.
+    bool CommitInPlace();
+    // Flushes what CommitInPlace wrote to the disk.
+    void Flush();
     void MarkChanged() { changed_ = true; }
 
-    // Writes the whole document as a version 3 file to `target`, replacing it atomically
+    // Writes the whole document as a version 3 file (version 4 where it was one or needs
+    // more than 2 GB) to `target`, replacing it atomically
     // (see ReplaceFile). With `rebind` the document then reads from the new file, holds
     // its lock instead of the old one's and has no pending changes.
     void SaveTo(const std::string& target, unsigned mode, bool rebind);
@@ -83,7 +108,7 @@ private:
         ObjectType type = ObjectType::Stream;
         NodeId parent = kRootNode;
         bool alive = true;
-        std::vector<NodeId> children; // storages: in the container's order
+        ChildSet children; // storages
         std::array<std::uint8_t, 16> clsid{};
         std::uint32_t stateBits = 0;
         std::uint64_t created = 0;
@@ -92,14 +117,24 @@ private:
         // unless `data` or the spill file (at `spillAt`) holds content not in the file yet.
         std::uint64_t size = 0;
         std::uint32_t start = kEndOfChain;
+        std::uint64_t fileSize = 0; // the size that `start` was written for
         std::unique_ptr<std::vector<char>> data;
         bool spilled = false;
         std::uint64_t spillAt = 0;
         bool Pending() const { return data || spilled; }
         mutable std::unique_ptr<Chain> chain;
     };
-    struct Placement;
+    struct Placement {
+        NodeId node;
+        std::uint32_t start;
+    };
     Document();
+    Node NewNode() const
+    {
+        Node n;
+        n.children = ChildSet(NameOrder{&nodes_});
+        return n;
+    }
 
     Node& At(NodeId node);
     const Node& At(NodeId node) const;
@@ -110,10 +145,17 @@ private:
     void CheckFits(std::uint64_t size, const std::string& what) const;
     const AllocationTable& MiniFat() const;
     void Materialize(Node& node);
+    void WriteSpilled(Node& node, NodeId stream, SpillFile& spill, std::uint64_t offset, const void* data,
+                      std::size_t n);
+    static constexpr std::uint64_t kInMemoryLimit = 1 << 20;
     SpillFile* Spill();
     void Replace(Node& node, std::uint64_t size, std::uint64_t spillAt);
-    void WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inPlace) const;
-    bool CanSaveInPlace(const std::string& target) const;
+    std::uint32_t SectorShiftForSave() const;
+    std::vector<DirEntry> BuildEntries(const std::vector<NodeId>& order, const std::vector<std::uint32_t>& entryOf,
+                                       const std::vector<Placement>& placed, std::uint64_t miniBytes) const;
+    std::vector<NodeId> EntryOrder() const;
+    void WriteFile(OutputFile& out, std::vector<Placement>& placed, bool inPlace, std::uint32_t shift) const;
+    bool CanSaveInPlace(const std::string& target, std::uint32_t shift) const;
     void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;
     void Rebind(File file, const std::vector<Placement>& placed);
     void OpenStructures();
@@ -128,6 +170,8 @@ private:
     std::unique_ptr<SpillFile> spill_;
     bool spillTried_ = false;
     bool changed_ = false;
+    bool unflushed_ = false;
+    std::vector<std::uint32_t> presentFat_; // as the last in-place change wrote it
 };
 
 } // namespace cfb

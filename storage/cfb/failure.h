@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What goes wrong in the codec, by kind. Each failure carries the container's published

@@ -1,11 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include "fileio.h"
 
 #include "failure.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
+#include <string_view>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +37,39 @@ std::string BaseName(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save killed between naming its new file and the rename leaves `.BASE.hbsave-PID-N`
+// behind. The caller holds the target's lock, which keeps out every other save of it, so
+// such a file of a process that no longer exists is stale.
+void RemoveStaleSaves(const std::string& dir, const std::string& base)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::string prefix = "." + base + ".hbsave-";
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (!name.starts_with(prefix))
+            continue;
+        name.remove_prefix(prefix.size());
+        const auto dash = name.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size() || dash > 9)
+            continue;
+        const std::string_view pidText = name.substr(0, dash), serial = name.substr(dash + 1);
+        auto digits = [](std::string_view t) {
+            return t.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (!digits(pidText) || !digits(serial))
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(std::string(pidText)));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            (void)::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 int OpenRetry(const char* path, int flags, mode_t mode = 0)
@@ -118,6 +157,27 @@ void File::Close()
     if (fd_ >= 0)
         ::close(fd_); // drops the lock with the description
     fd_ = -1;
+}
+
+void File::WriteAt(std::uint64_t offset, const void* data, std::size_t n)
+{
+    if (const auto hook = gWriteHook.load())
+        if (const int err = hook(offset + n))
+            ThrowIo(err, true, "writing '" + path_ + "'");
+    PwriteAll(fd_, static_cast<const char*>(data), n, offset, "writing the document");
+    size_ = std::max(size_, offset + n);
+}
+
+void File::Sync()
+{
+    if (::fdatasync(fd_) != 0)
+        ThrowIo(errno, true, "flushing '" + path_ + "'");
+}
+
+void File::CutBack(std::uint64_t size)
+{
+    if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) == 0)
+        size_ = size;
 }
 
 File File::Adopt(int fd, std::string path)
@@ -349,6 +409,28 @@ void SpillFile::DropLast(std::uint64_t start)
         end_ = start;
         CutBack();
     }
+    hasLast_ = false;
+}
+
+std::uint64_t SpillFile::Begin()
+{
+    end_ = End();
+    last_ = end_;
+    hasLast_ = true;
+    return last_;
+}
+
+void SpillFile::Extend(std::uint64_t start, std::uint64_t length, const void* data, std::size_t n)
+{
+    if (!IsLast(start) || start + length != end_)
+        throw Misuse(Status::InvalidFunction, "spill file: extending a piece that is not the last");
+    try {
+        PwriteAll(fd_, static_cast<const char*>(data), n, end_, "keeping stream data for the next save");
+    } catch (...) {
+        CutBack();
+        throw;
+    }
+    end_ += n;
 }
 
 std::uint64_t SpillFile::Append(const void* data, std::size_t n)
@@ -361,6 +443,8 @@ std::uint64_t SpillFile::Append(const void* data, std::size_t n)
         throw;
     }
     end_ = start + n;
+    last_ = start;
+    hasLast_ = true;
     return start;
 }
 
@@ -409,6 +493,8 @@ std::uint64_t SpillFile::AppendFrom(int fd, std::uint64_t limit, std::uint64_t& 
     }
     copied = at - start;
     end_ = at;
+    last_ = start;
+    hasLast_ = true;
     return start;
 }
 
@@ -432,6 +518,7 @@ File Complete(int fd, std::string tempName, bool owned, std::uint64_t start, con
     const std::string dir = DirectoryOf(target);
     const std::string base = BaseName(target);
     bool named = !tempName.empty();
+    RemoveStaleSaves(dir, base);
 
     auto cleanUp = [&] {
         if (named)

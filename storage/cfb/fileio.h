@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The operating-system side of a document: the file it reads from, the exclusive lock
@@ -43,6 +44,11 @@ public:
     void ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
 
     void Close();
+    // Writes n bytes at offset into the document's own file (direct mode), through the
+    // test hook as every write of a new file; the size follows.
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t n);
+    void Sync(); // fdatasync
+    void CutBack(std::uint64_t size); // after a failed change that only appended
 
 private:
     int fd_ = -1;
@@ -96,9 +102,17 @@ public:
     std::uint64_t AppendFrom(int fd, std::uint64_t limit, std::uint64_t& copied);
     // Takes back the last piece appended, which starts at `start`.
     void DropLast(std::uint64_t start);
+    // Starts an empty piece and returns where it starts.
+    std::uint64_t Begin();
+    // Is the piece at `start` the last one, so that it can grow in place?
+    bool IsLast(std::uint64_t start) const { return hasLast_ && last_ == start; }
+    // Appends n bytes to the last piece, which starts at `start` and now holds `length`
+    // bytes. A failure leaves the piece as it was.
+    void Extend(std::uint64_t start, std::uint64_t length, const void* data, std::size_t n);
     void ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
 
     int fd() const { return fd_; }
+    std::uint32_t Alignment() const { return alignment_; }
     // Where the next piece would start: the reserve and every piece, padded.
     std::uint64_t End() const;
     // The descriptor now belongs to the saved file; the spill file lets go of it.
@@ -114,6 +128,8 @@ private:
     int fd_;
     std::uint64_t end_;
     std::uint32_t alignment_;
+    std::uint64_t last_ = 0;
+    bool hasLast_ = false;
     bool reusable_ = true;
     std::vector<char> buffer_; // for sources the kernel cannot copy from
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sectorfile.h"
 
 #include "constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Sector access: sector n of a file lies right after the header sector. Every read is

@@ -1,4 +1,6 @@
-// Writing a document as a version 3 file (512-byte sectors). Everything is laid out
+// SPDX-License-Identifier: MIT
+// Writing a document as a version 3 file (512-byte sectors), or as a version 4 file
+// (4,096-byte sectors) where it was one or where version 3's 2 GB would not hold it. Everything is laid out
 // first, then written front to back in one pass: stream data, the mini stream, the mini
 // FAT, the directory, the FAT and the DIFAT, and last the header. Each structure is one
 // contiguous run of sectors, so the file holds no free space.
@@ -22,9 +24,8 @@ namespace cfb {
 
 namespace {
 
-constexpr std::uint32_t kShift = kSectorShiftV3;
-constexpr std::uint32_t kSector = 1u << kShift;
-constexpr std::uint32_t kLinksPerSector = kSector / 4;
+// Version 3 files are limited to 2 GB; peers reject larger ones.
+constexpr std::uint64_t kVersion3Limit = std::uint64_t{1} << 31;
 
 std::uint64_t DivUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
@@ -34,10 +35,10 @@ void LinkRun(std::vector<std::uint32_t>& table, std::uint32_t first, std::uint32
         table[first + i] = i + 1 < count ? first + i + 1 : kEndOfChain;
 }
 
-void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links)
+void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links, std::uint32_t kLinksPerSector)
 {
     // A sector at a time: no second copy of a large table.
-    std::uint8_t raw[kSector];
+    std::uint8_t raw[1u << kSectorShiftV4];
     for (std::size_t i = 0; i < links.size();) {
         std::size_t k = 0;
         for (; k < kLinksPerSector && i < links.size(); ++k, ++i)
@@ -47,11 +48,6 @@ void WriteLinks(OutputFile& out, const std::vector<std::uint32_t>& links)
 }
 
 } // namespace
-
-struct Document::Placement {
-    NodeId node;
-    std::uint32_t start;
-};
 
 void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const
 {
@@ -71,13 +67,70 @@ void Document::CopyContent(NodeId stream, OutputFile& out, std::vector<char>& bu
     }
 }
 
-void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inPlace) const
+std::vector<DirEntry> Document::BuildEntries(const std::vector<NodeId>& order, const std::vector<std::uint32_t>& entryOf,
+                                             const std::vector<Placement>& placed, std::uint64_t miniBytes) const
 {
-    // Entries in breadth-first order, the root first.
+    // The directory, with a balanced red-black tree in every storage.
+    std::vector<DirEntry> entries(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& n = nodes_[order[i]];
+        DirEntry& e = entries[i];
+        e.name = n.name;
+        e.type = n.type;
+        e.clsid = n.clsid;
+        e.stateBits = n.stateBits;
+        e.created = n.created;
+        e.modified = n.modified;
+        e.start = n.type == ObjectType::Stream ? kEndOfChain : 0;
+        e.size = n.type == ObjectType::Stream ? n.size : 0;
+    }
+    for (const Placement& p : placed)
+        entries[entryOf[p.node]].start = p.start;
+    entries[0].size = miniBytes;
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& n = nodes_[order[i]];
+        if (n.type == ObjectType::Stream)
+            continue;
+        ids.clear();
+        for (NodeId c : n.children)
+            ids.push_back(entryOf[c]);
+        entries[i].child = LinkSiblings(ids, entries);
+    }
+    entries[0].color = Color::Black;
+    return entries;
+}
+
+std::vector<NodeId> Document::EntryOrder() const
+{
     std::vector<NodeId> order{kRootNode};
     for (std::size_t i = 0; i < order.size(); ++i)
         for (NodeId c : nodes_[order[i]].children)
             order.push_back(c);
+    return order;
+}
+
+std::uint32_t Document::SectorShiftForSave() const
+{
+    if (header_.majorVersion == 4 || (spill_ && spill_->Alignment() == (1u << kSectorShiftV4)))
+        return kSectorShiftV4;
+    // An estimate from above of the version 3 file: every stream padded to a sector and
+    // the allocation tables for all of it.
+    std::uint64_t bytes = kHeaderSize;
+    for (const Node& n : nodes_)
+        if (n.alive)
+            bytes += kDirEntrySize + (n.type == ObjectType::Stream ? DivUp(n.size, 512) * 512 : 0);
+    bytes += bytes / 64 + 4 * 512;
+    return bytes < kVersion3Limit ? kSectorShiftV3 : kSectorShiftV4;
+}
+
+void Document::WriteFile(OutputFile& out, std::vector<Placement>& placed, bool inPlace, std::uint32_t kShift) const
+{
+    const std::uint32_t kSector = 1u << kShift;
+    const std::uint32_t kLinksPerSector = kSector / 4;
+    const bool v4 = kShift == kSectorShiftV4;
+    // Entries in breadth-first order, the root first.
+    const std::vector<NodeId> order = EntryOrder();
     if (order.size() > kMaxRegSid)
         throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
     std::vector<std::uint32_t> entryOf(nodes_.size(), kNoStream);
@@ -86,7 +139,7 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
 
     std::vector<NodeId> big, small;
     std::uint64_t bigSectors = 0, miniUnits = 0;
-    const std::uint64_t spilledSectors = inPlace ? (spill_->End() - kHeaderSize) / kSector : 0;
+    const std::uint64_t spilledSectors = inPlace ? (spill_->End() - kSector) / kSector : 0;
     for (NodeId id : order) {
         const Node& n = nodes_[id];
         if (n.type != ObjectType::Stream || n.size == 0)
@@ -115,8 +168,9 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
         ++fatSectors;
     }
     const std::uint64_t total = dataSectors + fatSectors + difatSectors;
-    if (total >= kMaxRegSect)
-        throw Misuse(Status::DocfileTooLarge, "the document is too large for a version 3 file");
+    if (total >= kMaxRegSect || (!v4 && kHeaderSize + total * kSector >= kVersion3Limit))
+        throw Misuse(Status::DocfileTooLarge, std::string("the document is too large for a version ") + (v4 ? "4" : "3") +
+                                                  " file");
 
     // Where everything goes.
     auto next = static_cast<std::uint32_t>(spilledSectors);
@@ -131,7 +185,7 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
     for (NodeId id : big) {
         const auto n = static_cast<std::uint32_t>(DivUp(nodes_[id].size, kSector));
         const std::uint32_t first = inPlace && nodes_[id].spilled
-                                        ? static_cast<std::uint32_t>((nodes_[id].spillAt - kHeaderSize) / kSector)
+                                        ? static_cast<std::uint32_t>((nodes_[id].spillAt - kSector) / kSector)
                                         : take(n);
         LinkRun(fat, first, n);
         placed.push_back({id, first});
@@ -157,39 +211,11 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
         fat[difatStart + i] = kDifSect;
     placed.push_back({kRootNode, miniStreamSectors ? miniStreamStart : kEndOfChain});
 
-    // The directory, with a balanced red-black tree in every storage.
-    std::vector<DirEntry> entries(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Node& n = nodes_[order[i]];
-        DirEntry& e = entries[i];
-        e.name = n.name;
-        e.type = n.type;
-        e.clsid = n.clsid;
-        e.stateBits = n.stateBits;
-        e.created = n.created;
-        e.modified = n.modified;
-        e.start = n.type == ObjectType::Stream ? kEndOfChain : 0;
-        e.size = n.type == ObjectType::Stream ? n.size : 0;
-    }
-    for (const Placement& p : placed) {
-        entries[entryOf[p.node]].start = p.start;
-    }
-    entries[0].size = miniUnits * kMiniSectorSize;
-    std::vector<std::uint32_t> ids;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Node& n = nodes_[order[i]];
-        if (n.type == ObjectType::Stream)
-            continue;
-        ids.clear();
-        for (NodeId c : n.children)
-            ids.push_back(entryOf[c]);
-        entries[i].child = LinkSiblings(ids, entries);
-    }
-    entries[0].color = Color::Black;
+    std::vector<DirEntry> entries = BuildEntries(order, entryOf, placed, miniUnits * kMiniSectorSize);
 
     // Out it goes, front to back (in place, after what is there).
     if (!inPlace)
-        out.WriteZeros(kHeaderSize);
+        out.WriteZeros(kSector); // the header, padded to a sector in version 4
     // Big enough for the largest stream that comes from the file, at most 1 MB.
     std::uint64_t largest = 0;
     for (NodeId id : order)
@@ -207,7 +233,7 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
         out.WriteZeros((kMiniSectorSize - nodes_[id].size % kMiniSectorSize) % kMiniSectorSize);
     }
     out.WriteZeros(miniStreamSectors * kSector - miniUnits * kMiniSectorSize);
-    WriteLinks(out, miniFat);
+    WriteLinks(out, miniFat, kLinksPerSector);
     std::vector<std::uint8_t> raw(dirSectors * kSector);
     for (std::size_t i = 0; i < dirSectors * (kSector / kDirEntrySize); ++i) {
         if (i < entries.size())
@@ -216,7 +242,7 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
             SerializeFreeEntry(raw.data() + i * kDirEntrySize);
     }
     out.Write(raw.data(), raw.size());
-    WriteLinks(out, fat);
+    WriteLinks(out, fat, kLinksPerSector);
     std::vector<std::uint32_t> difat(difatSectors * kLinksPerSector, kFreeSect);
     for (std::uint64_t f = kHeaderDifatEntries; f < fatSectors; ++f) {
         const std::uint64_t k = f - kHeaderDifatEntries;
@@ -225,16 +251,17 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
     }
     for (std::uint32_t d = 0; d < difatSectors; ++d)
         difat[d * kLinksPerSector + kLinksPerSector - 1] = d + 1 < difatSectors ? difatStart + d + 1 : kEndOfChain;
-    WriteLinks(out, difat);
+    WriteLinks(out, difat, kLinksPerSector);
 
-    if (out.Position() != kHeaderSize + total * kSector)
+    if (out.Position() != kSector + total * kSector)
         throw Failure(Status::WriteFault, "the new file came out at " + std::to_string(out.Position()) +
-                                              " bytes instead of " + std::to_string(kHeaderSize + total * kSector));
+                                              " bytes instead of " + std::to_string(kSector + total * kSector));
 
     Header h;
     h.minorVersion = kMinorVersion;
-    h.majorVersion = 3;
-    h.sectorShift = kShift;
+    h.majorVersion = v4 ? 4 : 3;
+    h.sectorShift = static_cast<std::uint16_t>(kShift);
+    h.numDirSectors = v4 ? static_cast<std::uint32_t>(dirSectors) : 0;
     h.miniSectorShift = kMiniSectorShift;
     h.numFatSectors = static_cast<std::uint32_t>(fatSectors);
     h.firstDirSector = dirStart;
@@ -252,18 +279,19 @@ void Document::WriteV3(OutputFile& out, std::vector<Placement>& placed, bool inP
     out.WriteAt(0, header, sizeof header);
 }
 
-bool Document::CanSaveInPlace(const std::string& target) const
+bool Document::CanSaveInPlace(const std::string& target, std::uint32_t shift) const
 {
-    if (!spill_ || !spill_->Reusable())
+    const std::uint32_t sector = 1u << shift;
+    if (!spill_ || !spill_->Reusable() || spill_->Alignment() != sector)
         return false;
     // Nothing but live streams, big ones, back to back.
-    std::uint64_t live = kHeaderSize;
+    std::uint64_t live = sector;
     for (const Node& n : nodes_) {
         if (!n.alive || !n.spilled)
             continue;
         if (n.size < kMiniStreamCutoff)
             return false;
-        live += DivUp(n.size, kSector) * kSector;
+        live += DivUp(n.size, sector) * sector;
     }
     if (live != spill_->End())
         return false;
@@ -277,11 +305,12 @@ bool Document::CanSaveInPlace(const std::string& target) const
 void Document::SaveTo(const std::string& target, unsigned mode, bool rebind)
 {
     std::vector<Placement> placed;
-    if (rebind && CanSaveInPlace(target)) {
+    const std::uint32_t shift = SectorShiftForSave();
+    if (rebind && CanSaveInPlace(target, shift)) {
         File file;
         try {
             file = ReplaceFileFrom(spill_->fd(), spill_->End(), target, mode,
-                                   [&](OutputFile& out) { WriteV3(out, placed, true); });
+                                   [&](OutputFile& out) { WriteFile(out, placed, true, shift); });
         } catch (...) {
             // Named already (only the directory's flush failed): it is the target now and
             // must not be written again; its contents stay readable for the next save.
@@ -294,7 +323,7 @@ void Document::SaveTo(const std::string& target, unsigned mode, bool rebind)
         Rebind(std::move(file), placed);
         return;
     }
-    File file = ReplaceFile(target, mode, rebind, [&](OutputFile& out) { WriteV3(out, placed, false); });
+    File file = ReplaceFile(target, mode, rebind, [&](OutputFile& out) { WriteFile(out, placed, false, shift); });
     if (rebind)
         Rebind(std::move(file), placed);
 }
@@ -303,6 +332,8 @@ void Document::Rebind(File file, const std::vector<Placement>& placed)
 {
     // The old file goes (and its lock with it) only now that the new one holds everything.
     file_ = std::move(file);
+    unflushed_ = false; // the new file was flushed before its rename
+    presentFat_.clear();
     for (Node& n : nodes_) {
         n.data.reset();
         n.spilled = false;
@@ -312,6 +343,11 @@ void Document::Rebind(File file, const std::vector<Placement>& placed)
     spillTried_ = false;
     for (const Placement& p : placed)
         nodes_[p.node].start = p.start;
+    for (Node& n : nodes_) {
+        if (!n.alive)
+            n.start = kEndOfChain; // nothing of it is in the new file
+        n.fileSize = n.alive ? n.size : 0;
+    }
     OpenStructures();
     Node& root = nodes_[kRootNode];
     root.size = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Compound files built sector by sector in the tests, with none of the codec's code: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that this project did not write, built sector by sector: other versions and
 // layouts must read, and damaged files must fail with a Storage error that says what is
 // wrong, at the point where the damage is met.
@@ -71,6 +72,40 @@ TEST_F(CodecTest, ReadsVersion3AndVersion4Files)
     for (int version : {3, 4}) {
         Builder b = Sample(version);
         EXPECT_EQ(Read(b.Build()), kSampleTree) << "version " << version;
+    }
+}
+
+TEST_F(CodecTest, Version4FilesStayVersion4WhenChanged)
+{
+    // Saved whole, saved with an import in place, and changed in direct mode.
+    const QString source = dir.filePath(QStringLiteral("import.bin"));
+    WriteFile(source, Pattern(50000, 5));
+    const std::function<void(Storage&)> changes[] = {
+        [](Storage& s) { PutStream(s, QStringLiteral("new"), Pattern(10000, 1)); s.Save(); },
+        [&](Storage& s) { s.FileToStream(source, QStringLiteral("new")); s.Save(); },
+        [](Storage& s) { s.setSaveMode(0); PutStream(s, QStringLiteral("new"), Pattern(10000, 1)); },
+    };
+    int round = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(round);
+        const QString path = Put(Sample(4).Build(), QStringLiteral("v4-%1.cfb").arg(round++));
+        {
+            Storage s;
+            if (round == 3)
+                s.setSaveMode(0);
+            s.Open(path);
+            change(s);
+            s.Close();
+        }
+        const QByteArray bytes = ReadFile(path);
+        ASSERT_GE(bytes.size(), 4096);
+        EXPECT_EQ(fixture::Get32(bytes, 0x18) >> 16, 4u) << "major version";
+        EXPECT_EQ(bytes.size() % 4096, 0);
+        const QStringList tree = TreeOfFile(path);
+        for (const QString& line : kSampleTree)
+            EXPECT_TRUE(tree.contains(line)) << line.toStdString();
+        EXPECT_EQ(tree.size(), kSampleTree.size() + 1);
+        EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
     }
 }
 
@@ -284,10 +319,22 @@ const Damage kDamage[] = {
      "mini stream (root entry size)"},
     {"truncated stream", nullptr,
      [](Builder& b, QByteArray& f) {
-         // Cut the file inside the big stream's last sector.
-         f.truncate(b.SectorOffset(b.entries[EntryIdOf(b, "inner")].start + 17) + 100);
+         // The big stream's last sector swapped with the FAT's, so that the stream ends
+         // the file with its tables intact; then the file is cut inside that sector.
+         const std::uint32_t start = b.entries[EntryIdOf(b, "inner")].start;
+         const std::uint32_t last = start + 17, fat = b.fatStart;
+         const qsizetype ss = b.SectorSize();
+         const QByteArray fatBytes = f.mid(b.SectorOffset(fat), ss);
+         const QByteArray lastBytes = f.mid(b.SectorOffset(last), ss);
+         f.replace(b.SectorOffset(fat), ss, lastBytes);
+         f.replace(b.SectorOffset(last), ss, fatBytes);
+         Field32(f, 0x4C, last);
+         Field32(f, b.SectorOffset(last) + 4 * (start + 16), fat);
+         Field32(f, b.SectorOffset(last) + 4 * last, fixture::kFat);
+         Field32(f, b.SectorOffset(last) + 4 * fat, fixture::kEnd);
+         f.truncate(b.SectorOffset(fat) + 100);
      },
-     true, 1200 + 0x109, ""},
+     false, 1200 + 0x109, "(truncated)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageTest, ::testing::ValuesIn(kDamage),

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
 // Inputs that once crashed, hung or exhausted the fuzzer (fuzz/), kept as fixtures: each
-// must open and read through, or fail with a Storage error. The test's time limit is
-// the guard against hangs.
+// must open and read through, or fail with a Storage error, within a second each (a
+// guard against hangs, not a speed figure).
 #include "storage/storage.h"
 #include "storagetesting.h"
 
 #include <QDir>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,9 @@ TEST(FuzzCases, EachLoadsOrFailsWithAStorageError)
     ASSERT_FALSE(files.isEmpty());
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_NO_THROW(WalkAll(dir.filePath(f)));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
 }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads a compound file with olefile, an independent reader, and prints what it sees.
 
   olecheck.py tree FILE          header facts, then one line per element:

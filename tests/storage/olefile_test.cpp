@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compatibility with an independent reader and writer: Debian's python3-olefile.
 #include "storage/storage.h"
 #include "storagetesting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exclusive access and saves that never lose data, across processes and failures.
 #include "storage/cfb/fileio.h"
 #include "storage/storage.h"
@@ -8,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace storage_testing;
 using storage::Storage;
@@ -280,6 +286,133 @@ TEST_F(SafetyTest, SaveAsIntoAMissingDirectoryFailsAndKeepsTheDocument)
     EXPECT_EQ(ErrorOf([&] { s.SaveAs(dir.filePath(QStringLiteral("no/such/dir.anr"))); }), 1102);
     EXPECT_TRUE(s.Opened());
     s.Save();
+}
+
+} // namespace
+
+namespace {
+
+int AlwaysFull(std::uint64_t) { return ENOSPC; }
+
+TEST_F(SafetyTest, CloseInDirectModeReleasesTheFileEvenWhenTheLastWriteFails)
+{
+    Storage s;
+    s.setSaveMode(0);
+    s.Open(path);
+    const QByteArray before = ReadFile(path);
+    s.OpenStream(1, QStringLiteral("open"));
+    s.WriteData(1, QString(300000, u'z'), 300000);
+    cfb::testing::SetWriteHook(&AlwaysFull);
+    EXPECT_EQ(ErrorOf([&] { s.Close(); }), 1112) << "reported once";
+    cfb::testing::SetWriteHook(nullptr);
+    EXPECT_FALSE(s.Opened());
+    EXPECT_EQ(ErrorOf([&] { s.Close(); }), 1002);
+    EXPECT_EQ(ReadFile(path), before) << "the last committed state";
+    Storage other;
+    EXPECT_EQ(ErrorOf([&] { other.Open(path); }), 0) << "the lock is gone";
+    EXPECT_EQ(GetStream(other, QStringLiteral("data")), Pattern(20000));
+}
+
+TEST_F(SafetyTest, ASaveRemovesWhatKilledSavesOfTheDocumentLeftBehind)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    auto leftover = [&](const char* base, pid_t pid, int n) {
+        const QString name = QStringLiteral(".%1.hbsave-%2-%3").arg(QString::fromLatin1(base)).arg(pid).arg(n);
+        WriteFile(dir.filePath(name), saved);
+        return name;
+    };
+    const QString stale0 = leftover("doc.anr", dead, 0);
+    const QString stale7 = leftover("doc.anr", dead, 7);
+    const QString alive = leftover("doc.anr", ::getppid(), 0); // a save under way elsewhere
+    const QString otherDocument = leftover("other.anr", dead, 0);
+    Storage s;
+    s.Open(path);
+    PutStream(s, QStringLiteral("x"), "1");
+    s.Save();
+    const QStringList files = FilesInDir();
+    EXPECT_FALSE(files.contains(stale0));
+    EXPECT_FALSE(files.contains(stale7));
+    EXPECT_TRUE(files.contains(alive));
+    EXPECT_TRUE(files.contains(otherDocument));
+    EXPECT_EQ(GetStream(s, QStringLiteral("data")), Pattern(20000));
+}
+
+TEST_F(SafetyTest, AProcessKilledInADirectChangeLeavesTheStateBefore)
+{
+    const QStringList before = TreeOfFile(path);
+    QProcess p;
+    p.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("killdirect"), path, QStringLiteral("300000")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+    EXPECT_EQ(TreeOfFile(path), before);
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+
+    // The sectors the killed change wrote are free, and the next change uses them.
+    Storage s;
+    s.setSaveMode(0);
+    s.Open(path);
+    PutStream(s, QStringLiteral("big"), Pattern(300000, 4));
+    s.Close();
+    Storage r;
+    r.Open(path);
+    EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(300000, 4));
+    EXPECT_EQ(GetStream(r, QStringLiteral("data")), Pattern(20000));
+    r.Close();
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+}
+
+unsigned ModeOfFile(const QString& p)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+unsigned UmaskFromProc()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 07777;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Umask:"))
+            return line.mid(6).trimmed().toUInt(nullptr, 8);
+    return 07777;
+}
+
+TEST_F(SafetyTest, NewFilesFollowTheUmaskWhichIsNeverChanged)
+{
+    if (UmaskFromProc() == 07777)
+        GTEST_SKIP() << "no Umask line in /proc/self/status";
+    const QString source = sources.filePath(QStringLiteral("in.wav"));
+    WriteFile(source, Pattern(10000));
+    const mode_t old = ::umask(027);
+    // Another thread of the host sees the umask it set, all the time.
+    std::atomic<bool> stop{false};
+    std::atomic<int> changed{0};
+    std::thread watcher([&] {
+        while (!stop.load())
+            if (UmaskFromProc() != 027)
+                changed.fetch_add(1);
+    });
+    for (int round = 0; round < 20; ++round) {
+        const QString fresh = dir.filePath(QStringLiteral("new%1.anr").arg(round));
+        Storage s;
+        s.Open(fresh); // created
+        PutStream(s, QStringLiteral("x"), "1");
+        s.Compress(dir.filePath(QStringLiteral("copy%1.anr").arg(round)));
+        s.FileToStream(source, QStringLiteral("y"));
+        s.SaveAs(dir.filePath(QStringLiteral("as%1.anr").arg(round))); // the spill file, in place
+        s.Close();
+    }
+    stop = true;
+    watcher.join();
+    ::umask(old);
+    EXPECT_EQ(changed.load(), 0);
+    for (const char* name : {"new0.anr", "copy0.anr", "as0.anr", "new19.anr", "as19.anr"})
+        EXPECT_EQ(ModeOfFile(dir.filePath(QString::fromLatin1(name))), 0640u) << name;
 }
 
 } // namespace

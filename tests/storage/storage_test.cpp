@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component through its public surface: paths, streams, text lines, enumeration,
 // documents and their modes, and the error of every failure.
 #include "storage/errors.h"
@@ -133,6 +134,82 @@ TEST_F(StorageTest, EveryByteValueSurvivesARoundTrip)
     s.Open(PathOf(QStringLiteral("doc.anr")));
     for (const qsizetype n : {qsizetype{256}, qsizetype{4095}, qsizetype{4096}, qsizetype{70000}})
         EXPECT_EQ(GetStream(s, QStringLiteral("b%1").arg(n)), Pattern(n)) << n;
+}
+
+TEST_F(StorageTest, InputOfEveryLengthGivesOneCharacterPerByte)
+{
+    // Lengths around the widening's 16-byte blocks, at odd positions.
+    Fresh();
+    const QByteArray bytes = Pattern(600, 3);
+    PutStream(s, QStringLiteral("b"), bytes);
+    s.OpenStream(1, QStringLiteral("b"));
+    qsizetype at = 0;
+    for (const int n : {0, 1, 15, 16, 17, 31, 32, 33, 47, 100, 7})
+        for (int round = 0; round < 2; ++round) {
+            const QString got = s.Input(1, n);
+            ASSERT_EQ(got.size(), n);
+            EXPECT_EQ(got, QString::fromLatin1(bytes.mid(at, n))) << n << " at " << at;
+            at += n;
+        }
+    EXPECT_EQ(s.Input(1, 1000).size(), bytes.size() - at);
+}
+
+TEST_F(StorageTest, LargeStreamsWrittenInPiecesReadBackWhateverTheOrder)
+{
+    // Written on in a file beside the document: appended, interleaved with another
+    // stream, rewritten from the start and overwritten from the middle.
+    Fresh();
+    const QByteArray a = Pattern(3 << 20, 1), b = Pattern((2 << 20) + 123, 2);
+    const qsizetype piece = 300000;
+    s.OpenStream(1, QStringLiteral("a"));
+    s.OpenStream(2, QStringLiteral("b"));
+    for (qsizetype at = 0; at < std::max(a.size(), b.size()); at += piece) {
+        if (at < a.size())
+            s.WriteData(1, Text(a.mid(at, piece)), static_cast<std::int32_t>(a.mid(at, piece).size()));
+        if (at < b.size())
+            s.WriteData(2, Text(b.mid(at, piece)), static_cast<std::int32_t>(b.mid(at, piece).size()));
+    }
+    s.CloseStream(0);
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), a);
+    EXPECT_EQ(GetStream(s, QStringLiteral("b")), b);
+
+    s.OpenStream(1, QStringLiteral("b"));
+    s.WriteLine(1, QStringLiteral("short"));
+    s.CloseStream(1);
+    EXPECT_EQ(GetStream(s, QStringLiteral("b")), QByteArray("short\n"));
+
+    s.OpenStream(1, QStringLiteral("a"));
+    EXPECT_EQ(s.Input(1, 2000000).size(), 2000000);
+    s.WriteData(1, QStringLiteral("tail"), 4);
+    s.CloseStream(1);
+    const QByteArray expected = a.left(2000000) + "tail";
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), expected);
+    s.Save();
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), expected);
+
+    // Now from the saved file: read half, then written on.
+    s.OpenStream(1, QStringLiteral("a"));
+    s.Input(1, 1500000);
+    s.WriteData(1, QStringLiteral("end"), 3);
+    s.CloseStream(1);
+    s.Save();
+    s.Close();
+    s.Open(PathOf(QStringLiteral("doc.anr")));
+    EXPECT_EQ(GetStream(s, QStringLiteral("a")), a.left(1500000) + "end");
+    EXPECT_EQ(GetStream(s, QStringLiteral("b")), QByteArray("short\n"));
+}
+
+TEST_F(StorageTest, LinesReadAfterAnotherNumberWroteSeeTheNewBytes)
+{
+    Fresh();
+    PutStream(s, QStringLiteral("t"), "one\ntwo\nthree\n");
+    s.OpenStream(1, QStringLiteral("t"));
+    s.OpenStream(2, QStringLiteral("t"));
+    EXPECT_EQ(s.LineInput(1), QStringLiteral("one"));
+    s.WriteLine(2, QStringLiteral("ONE"));
+    s.WriteLine(2, QStringLiteral("TWO"));
+    EXPECT_EQ(s.LineInput(1), QStringLiteral("TWO"));
+    EXPECT_TRUE(s.Eof(1));
 }
 
 TEST_F(StorageTest, WritingEndsTheStreamAfterTheNewBytes)
@@ -298,6 +375,11 @@ TEST_F(StorageTest, NamesFollowTheContainerRules)
     EXPECT_EQ(ErrorOf([&] { s.MkDir(QString(32, u'n')); }), 1106);
     for (const char* bad : {"a:b", "a!b", "a/b"})
         EXPECT_EQ(ErrorOf([&] { s.OpenStream(1, QString::fromLatin1(bad)); }), 1106) << bad;
+    // Readers disagree on a name with U+0000 in it: some cut it there, some do not.
+    const QString withZero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_EQ(ErrorOf([&] { s.OpenStream(1, withZero); }), 1106);
+    EXPECT_EQ(ErrorOf([&] { s.MkDir(withZero); }), 1106);
+    EXPECT_EQ(ErrorOf([&] { s.MkDir(QString(1, QChar(0))); }), 1106);
 }
 
 TEST_F(StorageTest, NamesAreFoundWithoutRegardToCase)
@@ -583,11 +665,16 @@ TEST_F(StorageTest, StreamWithoutAnImageGivesAnEmptyPicture)
     EXPECT_EQ(GetStream(s, QStringLiteral("none")), QByteArray());
 }
 
-TEST_F(StorageTest, StreamToPictureNeverCreatesAStream)
+TEST_F(StorageTest, StreamToPictureOfAMissingStreamOpensItAsOpenStreamDoes)
 {
+    // Read-write: created empty, an empty picture; read only: Access Denied (below).
     Fresh();
-    EXPECT_EQ(ErrorOf([&] { s.StreamToPicture(QStringLiteral("missing")); }), 1102);
-    EXPECT_EQ(s.Dir(QStringLiteral(".")), QString());
+    platform::Picture picture;
+    EXPECT_EQ(ErrorOf([&] { picture = s.StreamToPicture(QStringLiteral("missing")); }), 0);
+    EXPECT_TRUE(picture.IsEmpty());
+    EXPECT_EQ(s.Dir(QStringLiteral(".")), QStringLiteral("missing"));
+    EXPECT_EQ(s.DirInfo(), 2);
+    EXPECT_EQ(ErrorOf([&] { s.StreamToPicture(QStringLiteral("nodir\\x")); }), 1102);
 }
 
 // --- Errors in general -----------------------------------------------------------------
@@ -842,6 +929,38 @@ TEST_F(StorageTest, DirectChangesReachTheFileAtOnce)
     PutStream(s, QStringLiteral("last"), "x");
     s.Close();
     EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 1);
+}
+
+TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierStates)
+{
+    // Each change goes into the file as it is; the tables of the state before are free
+    // for the one after, so the file keeps to its contents' size.
+    s.setSaveMode(0);
+    Fresh();
+    PutStream(s, QStringLiteral("big"), Pattern(1 << 20));
+    const QString file = PathOf(QStringLiteral("doc.anr"));
+    struct stat first {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &first), 0);
+    for (int i = 0; i < 200; ++i) {
+        PutStream(s, QStringLiteral("s%1").arg(i), QByteArray(1, char('a' + i % 26)));
+        if (i % 50 == 0)
+            PutStream(s, QStringLiteral("big"), Pattern(1 << 20, i)); // replaced whole
+    }
+    s.Del(QStringLiteral("s7"));
+    struct stat last {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &last), 0);
+    EXPECT_EQ(first.st_ino, last.st_ino) << "the same file, not a new one";
+    EXPECT_LT(last.st_size, 3 << 20);
+    EXPECT_EQ(OleCheck({QStringLiteral("tree"), file}).last(), QStringLiteral("RB OK"));
+    const QStringList tree = PeekTree(file);
+    EXPECT_EQ(tree.size(), 200);
+    Storage r;
+    r.setFlagReadWrite(0);
+    s.Close();
+    r.Open(file);
+    EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(1 << 20, 150));
+    EXPECT_EQ(GetStream(r, QStringLiteral("s199")), QByteArray(1, char('a' + 199 % 26)));
+    EXPECT_EQ(ErrorOf([&] { GetStream(r, QStringLiteral("s7")); }), 1101);
 }
 
 TEST_F(StorageTest, DirectChangesInAStreamLeftOpenReachTheFileWhenTheInstanceGoes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Helpers the storage tests share: scratch files, whole-tree listings and the outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of animation resource files: results, and that no failure escapes.
 #include "storage/streamreaders.h"
 #include "storagetesting.h"

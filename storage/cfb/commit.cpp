@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// Direct mode: pending changes written into the document's own file in place. Nothing
+// that the file's present state uses is overwritten: new contents, the mini stream, the
+// mini FAT, the directory and the FAT go to sectors that the present FAT marks free, or
+// after the file's end; then the header, the commit point, is written over the old one.
+// A killed process leaves the old state or the new one (the page cache keeps the order
+// of writes for every later reader); the sectors that the old state used are free for
+// the next change. A flush per change would cost a disk round trip (about 5 ms) each, so
+// the file is flushed when the document is closed (Document::Flush).
+
+#include "allocationtable.h"
+#include "bytes.h"
+#include "document.h"
+#include "failure.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cfb {
+
+namespace {
+
+std::uint64_t DivUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+// Sectors for the new state: first those the present state leaves free, then new ones.
+class SectorAllocator {
+public:
+    SectorAllocator(const std::vector<std::uint32_t>& present, std::uint32_t fileSectors)
+        : present_(present), fileSectors_(fileSectors), end_(fileSectors)
+    {
+    }
+    std::uint32_t Take()
+    {
+        while (scan_ < fileSectors_ && !(scan_ < present_.size() && present_[scan_] == kFreeSect))
+            ++scan_;
+        if (scan_ < fileSectors_)
+            return scan_++;
+        if (end_ >= kMaxRegSect - 1)
+            throw Misuse(Status::DocfileTooLarge, "the document is too large for its file's version");
+        return end_++;
+    }
+    std::vector<std::uint32_t> Take(std::uint64_t n)
+    {
+        std::vector<std::uint32_t> out;
+        out.reserve(static_cast<std::size_t>(n));
+        for (std::uint64_t i = 0; i < n; ++i)
+            out.push_back(Take());
+        return out;
+    }
+    std::uint32_t End() const { return end_; } // every sector in use lies below it
+
+private:
+    const std::vector<std::uint32_t>& present_;
+    std::uint32_t fileSectors_;
+    std::uint32_t scan_ = 0;
+    std::uint32_t end_;
+};
+
+void Link(std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& chain)
+{
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        table[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
+}
+
+} // namespace
+
+bool Document::CommitInPlace()
+{
+    if (!sectors_ || !file_.IsOpen() || SectorShiftForSave() != sectors_->SectorShift())
+        return false;
+    const std::uint32_t shift = sectors_->SectorShift();
+    const std::uint32_t sector = 1u << shift;
+    const std::uint32_t per = sector / 4;
+
+    const std::vector<NodeId> order = EntryOrder();
+    if (order.size() > kMaxRegSid)
+        throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
+    std::vector<std::uint32_t> entryOf(nodes_.size(), kNoStream);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        entryOf[order[i]] = static_cast<std::uint32_t>(i);
+    for (NodeId id : order)
+        if (nodes_[id].type == ObjectType::Stream && nodes_[id].size > 0 && nodes_[id].size < kMiniStreamCutoff &&
+            !nodes_[id].Pending())
+            Locate(id); // a damaged stream that must move fails before anything is written
+
+    // The present FAT, whole: the one the last change wrote, or the file's.
+    std::vector<std::uint32_t> present = std::move(presentFat_);
+    presentFat_.clear();
+    if (present.empty()) {
+        const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_);
+        present.resize(locations.size() * per);
+        std::vector<std::uint8_t> raw(sector);
+        for (std::size_t k = 0; k < locations.size(); ++k) {
+            sectors_->Read(locations[k], 0, raw.data(), sector, "FAT sector " + std::to_string(k));
+            for (std::uint32_t i = 0; i < per; ++i)
+                present[k * per + i] = Get32(raw.data() + 4 * i);
+        }
+    }
+    const std::uint64_t fileSize = file_.Size();
+    const auto fileSectors =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize > sector ? DivUp(fileSize - sector, sector) : 0, kMaxRegSect));
+
+    // What the new state no longer uses: the old tables, and the chains of contents that
+    // were replaced or removed.
+    std::vector<std::uint32_t> fat = present;
+    auto release = [&](std::uint32_t at) {
+        for (std::size_t guard = 0; at < fat.size() && guard < fat.size() && fat[at] != kFreeSect; ++guard) {
+            const std::uint32_t next = present[at];
+            if (next != kEndOfChain && next > kMaxRegSect)
+                break; // not a chain link: nothing of ours
+            fat[at] = kFreeSect;
+            at = next;
+        }
+    };
+    for (std::uint32_t& v : fat)
+        if (v == kFatSect || v == kDifSect)
+            v = kFreeSect;
+    release(header_.firstDirSector);
+    if (header_.numMiniFatSectors > 0)
+        release(header_.firstMiniFatSector);
+    if (nodes_[kRootNode].size > 0)
+        release(nodes_[kRootNode].start);
+    for (const Node& n : nodes_)
+        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
+            release(n.start);
+
+    SectorAllocator alloc(present, fileSectors);
+    std::vector<Placement> placed;
+    std::vector<char> buffer;
+    // Writes `bytes` (or, without them, stream `id`) into `chain`, a run of neighbours at
+    // a time, each sector whole.
+    auto put = [&](const std::vector<std::uint32_t>& chain, const char* bytes, NodeId id, std::uint64_t size) {
+        constexpr std::size_t kPiece = 1 << 20;
+        std::uint64_t at = 0;
+        for (std::size_t i = 0; i < chain.size();) {
+            std::size_t k = 1;
+            while (i + k < chain.size() && chain[i + k] == chain[i] + k && k * sector < kPiece)
+                ++k;
+            const std::size_t runBytes = k * sector;
+            buffer.assign(runBytes, '\0');
+            const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(runBytes, size - std::min(size, at)));
+            if (bytes)
+                std::memcpy(buffer.data(), bytes + at, take);
+            else if (take > 0 && Read(id, at, buffer.data(), take) != take)
+                throw Failure(Status::ReadFault, "stream '" + Path(id).toStdString() + "' ended early");
+            file_.WriteAt(sectors_->OffsetOf(chain[i]), buffer.data(), runBytes);
+            at += runBytes;
+            i += k;
+        }
+    };
+
+    try {
+        // Big streams: new contents to new sectors; the others keep theirs.
+        std::vector<NodeId> small;
+        std::uint64_t miniUnits = 0;
+        for (NodeId id : order) {
+            const Node& n = nodes_[id];
+            if (n.type != ObjectType::Stream || n.size == 0)
+                continue;
+            if (n.size < kMiniStreamCutoff) {
+                small.push_back(id);
+                miniUnits += DivUp(n.size, kMiniSectorSize);
+            } else if (!n.Pending()) {
+                placed.push_back({id, n.start});
+            } else {
+                const auto chain = alloc.Take(DivUp(n.size, sector));
+                if (fat.size() < alloc.End())
+                    fat.resize(DivUp(alloc.End(), per) * per, kFreeSect);
+                Link(fat, chain);
+                put(chain, nullptr, id, n.size);
+                placed.push_back({id, chain.front()});
+            }
+        }
+
+        // The mini stream and its table, whole: small streams are small.
+        const std::uint64_t miniBytes = miniUnits * kMiniSectorSize;
+        std::vector<char> mini(static_cast<std::size_t>(miniBytes));
+        std::vector<std::uint32_t> miniFat(DivUp(miniUnits, per) * per, kFreeSect);
+        std::uint32_t unit = 0;
+        for (NodeId id : small) {
+            const auto units = static_cast<std::uint32_t>(DivUp(nodes_[id].size, kMiniSectorSize));
+            Read(id, 0, mini.data() + static_cast<std::size_t>(unit) * kMiniSectorSize, nodes_[id].size);
+            for (std::uint32_t k = 0; k < units; ++k)
+                miniFat[unit + k] = k + 1 < units ? unit + k + 1 : kEndOfChain;
+            placed.push_back({id, unit});
+            unit += units;
+        }
+        const auto miniChain = alloc.Take(DivUp(miniBytes, sector));
+        const auto miniFatChain = alloc.Take(miniFat.size() / per);
+        const auto dirChain = alloc.Take(DivUp(order.size(), sector / kDirEntrySize));
+        placed.push_back({kRootNode, miniChain.empty() ? kEndOfChain : miniChain.front()});
+
+        // The FAT and the DIFAT cover everything, themselves too.
+        std::uint64_t used = 0;
+        for (std::size_t i = fat.size(); i > 0; --i)
+            if (fat[i - 1] != kFreeSect) {
+                used = i;
+                break;
+            }
+        std::vector<std::uint32_t> fatChain, difChain;
+        for (;;) {
+            const std::uint64_t top = std::max<std::uint64_t>(used, alloc.End());
+            if (fatChain.size() < DivUp(top, per)) {
+                fatChain.push_back(alloc.Take());
+                continue;
+            }
+            const std::uint64_t f = fatChain.size();
+            if (difChain.size() < (f > kHeaderDifatEntries ? DivUp(f - kHeaderDifatEntries, per - 1) : 0)) {
+                difChain.push_back(alloc.Take());
+                continue;
+            }
+            break;
+        }
+        fat.resize(fatChain.size() * per, kFreeSect);
+        Link(fat, miniChain);
+        Link(fat, miniFatChain);
+        Link(fat, dirChain);
+        for (std::uint32_t s : fatChain)
+            fat[s] = kFatSect;
+        for (std::uint32_t s : difChain)
+            fat[s] = kDifSect;
+
+        put(miniChain, mini.data(), 0, mini.size());
+        std::vector<char> raw(miniFat.size() * 4);
+        for (std::size_t i = 0; i < miniFat.size(); ++i)
+            Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, miniFat[i]);
+        put(miniFatChain, raw.data(), 0, raw.size());
+
+        const std::vector<DirEntry> entries = BuildEntries(order, entryOf, placed, miniBytes);
+        raw.assign(dirChain.size() * sector, '\0');
+        for (std::size_t i = 0; i < raw.size() / kDirEntrySize; ++i) {
+            auto* at = reinterpret_cast<std::uint8_t*>(raw.data()) + i * kDirEntrySize;
+            if (i < entries.size())
+                SerializeDirEntry(entries[i], at);
+            else
+                SerializeFreeEntry(at);
+        }
+        put(dirChain, raw.data(), 0, raw.size());
+
+        raw.assign(fat.size() * 4, '\0');
+        for (std::size_t i = 0; i < fat.size(); ++i)
+            Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, fat[i]);
+        put(fatChain, raw.data(), 0, raw.size());
+        std::vector<std::uint32_t> difat(difChain.size() * per, kFreeSect);
+        for (std::size_t f = kHeaderDifatEntries; f < fatChain.size(); ++f) {
+            const std::size_t k = f - kHeaderDifatEntries;
+            difat[(k / (per - 1)) * per + k % (per - 1)] = fatChain[f];
+        }
+        for (std::size_t d = 0; d < difChain.size(); ++d)
+            difat[d * per + per - 1] = d + 1 < difChain.size() ? difChain[d + 1] : kEndOfChain;
+        raw.assign(difat.size() * 4, '\0');
+        for (std::size_t i = 0; i < difat.size(); ++i)
+            Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, difat[i]);
+        put(difChain, raw.data(), 0, raw.size());
+
+        Header h = header_;
+        h.numDirSectors = shift == kSectorShiftV4 ? static_cast<std::uint32_t>(dirChain.size()) : 0;
+        h.numFatSectors = static_cast<std::uint32_t>(fatChain.size());
+        h.firstDirSector = dirChain.front();
+        h.firstMiniFatSector = miniFatChain.empty() ? kEndOfChain : miniFatChain.front();
+        h.numMiniFatSectors = static_cast<std::uint32_t>(miniFatChain.size());
+        h.firstDifatSector = difChain.empty() ? kEndOfChain : difChain.front();
+        h.numDifatSectors = static_cast<std::uint32_t>(difChain.size());
+        h.difat.fill(kFreeSect);
+        for (std::size_t i = 0; i < fatChain.size() && i < kHeaderDifatEntries; ++i)
+            h.difat[i] = fatChain[i];
+        std::uint8_t header[kHeaderSize];
+        h.Serialize(header);
+        file_.WriteAt(0, header, sizeof header);
+    } catch (...) {
+        // Only free sectors and the file's tail were written: the present state stands.
+        file_.CutBack(fileSize);
+        throw;
+    }
+
+    // The header is written: the new state is the file's.
+    for (const Placement& p : placed)
+        nodes_[p.node].start = p.start;
+    std::uint64_t miniBytes = 0;
+    for (Node& n : nodes_) {
+        n.data.reset();
+        n.spilled = false;
+        n.chain.reset();
+        if (!n.alive)
+            n.start = kEndOfChain;
+        n.fileSize = n.alive ? n.size : 0;
+        if (n.alive && n.type == ObjectType::Stream && n.size > 0 && n.size < kMiniStreamCutoff)
+            miniBytes += DivUp(n.size, kMiniSectorSize) * kMiniSectorSize;
+    }
+    nodes_[kRootNode].size = miniBytes;
+    presentFat_ = std::move(fat);
+    spill_.reset();
+    spillTried_ = false;
+    changed_ = false;
+    unflushed_ = true;
+    OpenStructures();
+    return true;
+}
+
+void Document::Flush()
+{
+    if (unflushed_) {
+        file_.Sync();
+        unflushed_ = false;
+    }
+}
+
+} // namespace cfb
