@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Processor time while the assistant waits for the answer to a modal message: the wait
 // must sleep until the next event, not spin. Reference, measured in the same run: a bare
 // toolkit event loop that waits just as long with the same windows on the screen.

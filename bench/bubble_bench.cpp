@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the speech bubbles: painting a bubble and shaping its window, and repainting
 // a bubble button, each next to what plain Qt painting of the same size costs.
 #include "controls/bubble/bubbleshape.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the foundation: recolouring the button template and walking a course.
 #include "controls/bubble/bmptrans.h"
 #include "shared/textroutines.h"

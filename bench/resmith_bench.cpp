@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figure for the resource maker: a script that imports 100 bitmaps of 256 x 256 pixels
 // and 20 sounds of 100 KB and saves, against copying the same bytes into one file. A
 // save flushes the new file and its directory to the disk, which a plain copy does not,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the assistant window: one player step, the processor time and the timing
 // accuracy of a looping animation, and loading an animation from a resource file. Each
 // is printed next to a reference measured in the same run.

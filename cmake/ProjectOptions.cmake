@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings and the sanitizer switch; nothing else is set globally.
 
 option(HB_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

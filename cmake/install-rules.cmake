@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts under the prefix: the shared library with its SONAME links,
 # the public headers in include/hbctl/, a CMake package (find_package(hbctl) gives
 # hbctl::hbctl), a pkg-config file, the resource maker and the Qt Designer plugin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The public enumerations of the controls. Their values are fixed: hosts store them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hbdemo: the demo host of the assistant controls. It takes no command line; it opens
 // "!Demo.anr" from its own folder.
 #include "hbdemo/demo.h"

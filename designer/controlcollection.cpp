@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controlcollection.h"
 
 #include "controlplugin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The plugin Qt Designer and QUiLoader load: the four public controls of the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The widget-box icons of the four controls, drawn rather than shipped as files.

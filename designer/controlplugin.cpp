@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controlplugin.h"
 
 #include "controlicons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One control in Designer's widget box. Created inside Designer (initialized with its core)

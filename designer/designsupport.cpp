@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "designsupport.h"
 
 #include "taskmenu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the plugin adds to Designer beyond the widget box: controls in design mode with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Colours and styles of one control, edited the way a designer user thinks of them: a colour

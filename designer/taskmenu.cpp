@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "taskmenu.h"
 
 #include "designsupport.h"

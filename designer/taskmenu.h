@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The controls' entries in Designer's context menu: their About box (shown as the designer's

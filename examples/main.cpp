@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An example host of the hbctl controls: a form with an assistant, designed in Qt Designer,
 // and a bubble form of its own that the assistant shows beside its window.
 //

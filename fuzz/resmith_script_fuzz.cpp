@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource scripts are outside input: any bytes must read as lines, classify and split
 // without a crash, a hang or unbounded work.
 #include "resmith/interpreter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animaterects.h"
 
 #include "colour.h"

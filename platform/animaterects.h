@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window system's "caption flies from here to there" effect: an outline that moves

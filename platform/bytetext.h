@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Bytes cross the storage interface one character per byte. Latin-1 maps all 256 byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Colours as the controls store them: 0x00BBGGRR, or a system colour 0x800000nn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A push button. In the graphical style it shows a picture (another one while pressed)

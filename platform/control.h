@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Base of the toolkit's child controls: a widget whose position and size are read and set

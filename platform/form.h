@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A form: a top-level window with a load/unload lifecycle. Loading registers it with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Positions and sizes of windows and controls in twips. A top-level window is measured

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // An image control: shows a picture, sized to it unless the picture is stretched.

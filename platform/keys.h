@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keyboard events the way the controls report them: virtual-key codes (13 Enter, 27 Escape,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A label: text with CR, LF or CR LF line breaks, optionally sizing itself to its text,

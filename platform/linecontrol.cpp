@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linecontrol.h"
 
 #include "numeric.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A line between two points of its container (twips). It takes no mouse input, so what

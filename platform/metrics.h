@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Sizes of the window parts that the assistant window draws itself, in pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Mouse-pointer constants of the controls (0 default, 1 arrow, 2 cross, 3 I-beam, ...,

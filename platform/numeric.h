@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Whole-number arithmetic the way the stored formats and the twips geometry expect it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A picture as the controls pass it around: an image with the kind it was loaded as.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A picture box: a child window that shows an auto-redraw surface. Mouse coordinates

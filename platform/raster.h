@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Bit-block transfers with raster operations, done per pixel so the result is exact.

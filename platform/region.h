@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Window regions with the pixel rules of the system's region calls, so that a shape

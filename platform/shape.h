@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A rectangle shape: filled and/or outlined; it takes no mouse input.

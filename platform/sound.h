@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Sound output from memory: a RIFF WAVE file's bytes are decoded and played

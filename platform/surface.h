@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // An auto-redraw drawing surface: a persistent bitmap that the drawing methods paint

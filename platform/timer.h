@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A timer as the forms use it: an interval in milliseconds (0 = no ticks), an enabled

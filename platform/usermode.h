@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Run mode and design mode: controls placed in a form designer are in design mode.

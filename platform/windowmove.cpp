@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windowmove.h"
 
 #include "events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Moving a window with the mouse, as when its caption is grabbed: the window system's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The log console of the resource maker. The interpreter writes through Console only, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Form1: the resource maker's one window, a log console. It stays hidden until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads a resource script line by line. Lines end with CR LF, LF or a lone CR; a last

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A short tour of the running demo host for scripts/demo: clicks through the assistant,
 a built-in message and the host's bubbles with the mouse (xdotool) and takes screen shots
 (imagemagick's import). The program describes its windows in the state file that its test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textroutines.h"
 
 #include "platform/events.h"

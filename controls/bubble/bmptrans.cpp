@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmptrans.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Recolours bitmaps: a copy of a picture with every pixel of one colour replaced by

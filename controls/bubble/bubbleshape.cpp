@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bubbleshape.h"
 
 #include "platform/numeric.h"

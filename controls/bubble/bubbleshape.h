@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The geometry of a speech bubble: the rounded body with its pointer, painted in twips on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmbubble.h"
 
 #include "helpbubble.h"

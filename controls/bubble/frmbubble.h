@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The library's own message bubble: an icon, a word-wrapped text, a separator line and up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helpbubble.h"
 
 #include "bubbleshape.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Mouse and keyboard behaviour that the bubble button and the link label share: hover

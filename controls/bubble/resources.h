@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The library's resource pictures by number: bitmap 100 (the button template), icons

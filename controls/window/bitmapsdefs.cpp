@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bitmapsdefs.h"
 
 #include "platform/error.h"

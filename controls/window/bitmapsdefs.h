@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The course list: the items of the animation that plays, in order, positions from 1,

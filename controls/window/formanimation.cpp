@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formanimation.h"
 
 #include "platform/animaterects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Entrance and exit of a window: the window system's caption rectangle flies from a spot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The zoom window: a borderless, taskbar-less top-level window with an auto-redraw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmstorage.h"
 
 #include "storage/storage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The hidden form that holds the process's one Storage component, Storage1, read only,

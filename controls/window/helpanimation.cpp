@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helpanimation.h"
 
 #include "frmaniform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The zoom before a bubble appears: an outlined rounded rectangle grows from the middle

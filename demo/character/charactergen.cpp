@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws and voices Sprout, the demo character: frame strips as BMP files and sounds as
 // RIFF WAVE files (16-bit PCM), written into the folder given on the command line.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sprout.h"
 
 #include <QPainter>

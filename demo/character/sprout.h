@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Sprout, the demo character: a round teal sprite with a leaf on its head, drawn with

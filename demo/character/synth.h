@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Small sound synthesiser for the demo character: mono 16-bit PCM at 22,050 Hz.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bubbleforms.h"
 
 #include "demo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The host's own bubble forms. Each is a borderless window whose whole area is a

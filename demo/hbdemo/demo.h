@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The demo host: its five forms, created once and loaded and unloaded as the user goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The demo's fonts. The classic dialog face "MS Sans Serif" is asked for first, so it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form5.h"
 
 #include "demofonts.h"

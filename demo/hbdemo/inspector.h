@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A window onto the running demo for its end-to-end tests: with HBDEMO_INSPECT naming a

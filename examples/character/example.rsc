@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The example host's character: a two-frame GIF that waves, and a greeting sound.
 ; Built by hbctl_add_character in examples/CMakeLists.txt; see docs/characters.md.
 Silent

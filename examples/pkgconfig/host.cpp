@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest host, built with pkg-config alone:
 //   c++ host.cpp $(pkg-config --cflags --libs hbctl)
 // It makes each public control by its class name and prints what it made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/assistant/aboutbox.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The assistant control on a real X server with a real window manager (openbox), driven as
 // a host program drives it: a resource file built here, the assistant opened and animated,
 // a three-button message answered by a real mouse click, and a host's own bubble. Screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The assistant control's settings: defaults, setter rules, what reaches an open window,
 // persistence with the host form, the fixed size, and the factory of the public controls.
 #include "assistant_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Fixtures of the assistant control's tests: a host form with the control on it, a record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/bubble/bmptrans.h"
 #include "platform/screen.h"
 

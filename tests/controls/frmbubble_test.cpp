@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/assistant/aboutbox.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"

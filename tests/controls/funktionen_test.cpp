@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/window/funktionen.h"
 #include "platform/events.h"
 #include "platform/form.h"

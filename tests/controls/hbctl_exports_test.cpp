@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host links only the shared library: the public controls must be reachable through it.
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/bubble/bubbleshape.h"
 #include "controls/bubble/helpbubble.h"
 

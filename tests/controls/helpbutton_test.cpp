@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/bubble/captionfont.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/bubble/helpbutton_p.h"

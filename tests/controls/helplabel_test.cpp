@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/bubble/captionfont.h"
 #include "controls/bubble/helplabel.h"
 #include "controls/bubble/helplabel_p.h"

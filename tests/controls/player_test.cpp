@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window_support.h"
 
 #include "controls/window/bitmapsdefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/window/formanimation.h"
 #include "controls/window/frmaniform.h"
 #include "controls/window/helpanimation.h"

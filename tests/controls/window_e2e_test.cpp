@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The assistant window on a real X server with a real window manager (openbox) and a real
 // system tray (trayer): the tray transition, dragging with the window manager's move, and
 // screen shots of a character playing a course from a resource file with its bubble at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Fixtures of the assistant window's tests: strips of coloured frames, wave files, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hbdemo as a user meets it: the shipped program on a real X server with a window manager
 // (openbox), clicked with real mouse events (xdotool). The program describes its windows
 // through its test hook (HBDEMO_INSPECT): where each control is on the screen and what it

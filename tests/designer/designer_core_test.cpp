@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls inside a real Designer core (the components Qt Designer itself is built of):
 // placed from the widget box, in design mode, their settings in property sheets, forms saved
 // without the settings that are at their defaults, and the controls' task menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Designer plugin without Designer: its widget-box entries, and a form loader at run
 // time creating the controls through it with the settings of a saved form.
 #include "designer_support.h"

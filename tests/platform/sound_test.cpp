@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/events.h"
 #include "platform/sound.h"
 #include "tests/support/testing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/commandbutton.h"
 #include "platform/image.h"
 #include "platform/label.h"

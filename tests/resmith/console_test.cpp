@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log console: its text rules through the recording console, and the real window
 // (offscreen) with its look, its keys and its waits.
 #include "recordingconsole.h"

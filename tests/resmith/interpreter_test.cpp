@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripts run through the interpreter with a recording console; the whole log is compared.
 #include "recordingconsole.h"
 

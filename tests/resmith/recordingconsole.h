@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A console for the interpreter tests: it keeps the log exactly as the window would, and

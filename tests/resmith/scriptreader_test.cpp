@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resmith/interpreter.h"
 #include "resmith/scriptreader.h"
 

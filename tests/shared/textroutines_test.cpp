@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shared/textroutines.h"
 #include "tests/support/testing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A virtual X display with a window manager, for tests that need real windows, focus and

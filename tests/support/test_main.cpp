@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the tests inside an application object, so widgets and events work. Tests need no
 // display (offscreen platform) and make no sound (dummy audio driver) unless the
 // environment or the test program's own settings say otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control gallery: every bubble style as a shaped window, the bubble button in its four
 // states and the link label in its three styles, over a patterned backdrop so that the
 // shapes' edges show. With a file name it saves a screenshot there and quits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the control library's resource art into controls/resources/: the button template
 // (bitmap 100), the link-label icons 1101-1109 and the message icons 600-603.
 // Run it after changing the art; its output is committed.
