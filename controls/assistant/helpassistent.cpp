@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "helpassistent.h"
 
-#include "controls/assistant/aboutbox.h"
+#include "controls/common/aboutbox.h"
 #include "controls/bubble/captionfont.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
@@ -11,7 +11,7 @@
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/animaterects.h"
 #include "platform/colour.h"
 #include "platform/commandbutton.h"

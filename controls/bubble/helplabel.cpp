@@ -7,8 +7,8 @@
 #include "devicepixels_p.h"
 #include "resources.h"
 
-#include "controls/assistant/aboutbox.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/aboutbox.h"
+#include "controls/common/funktionen.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"

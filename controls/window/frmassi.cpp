@@ -3,7 +3,7 @@
 
 #include "bitmapsdefs.h"
 #include "formanimation.h"
-#include "funktionen.h"
+#include "controls/common/funktionen.h"
 #include "helpanimation.h"
 
 #include "controls/bubble/helpbubble.h"

@@ -1,7 +1,7 @@
 #include "helpanimation.h"
 
 #include "frmaniform.h"
-#include "funktionen.h"
+#include "controls/common/funktionen.h"
 
 #include "platform/geometry.h"
 #include "platform/numeric.h"

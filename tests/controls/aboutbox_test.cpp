@@ -1,4 +1,4 @@
-#include "controls/assistant/aboutbox.h"
+#include "controls/common/aboutbox.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
 #include "platform/label.h"

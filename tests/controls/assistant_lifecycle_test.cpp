@@ -5,7 +5,7 @@
 
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/animaterects.h"
 #include "platform/commandbutton.h"
 #include "platform/geometry.h"

@@ -1,4 +1,4 @@
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/events.h"
 #include "platform/form.h"
 #include "platform/screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Small routines that several controls share: a seconds countdown, a loaded-window test,

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "aboutbox.h"
 
 #include "controls/version.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/commandbutton.h"
 #include "platform/image.h"
 #include "platform/label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "funktionen.h"
 
 #include "platform/bytetext.h"
