@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Splitting and replacing text, as the course reader and the resource maker use it.
@@ -22,5 +23,9 @@ QString FieldOf(const QString& text, const QString& delimiter, int n);
 // search text. The search goes on after each inserted replacement, so a replacement
 // that contains the search text is inserted once per occurrence.
 QString ReplaceText(const QString& text, const QString& search, const QString& replacement, const QString& mode);
+
+// The mode words of ReplaceText, as callers write them.
+inline const QString kExactCase = QStringLiteral("NORMAL");
+inline const QString kIgnoringCase = QStringLiteral("alles");
 
 } // namespace shared

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The geometry of a speech bubble: the rounded body with its pointer, painted in twips on
 // a picture surface and cut as a window region in pixels. Both start from the same
 // parameters; every call computes the derived values anew.
+
+#include "helpbubble.h"
 
 #include "platform/colour.h"
 #include "platform/region.h"
@@ -12,8 +15,9 @@
 
 namespace hbctl {
 
-// RGB(255, 0, 253): what the bubble leaves see-through.
-inline constexpr platform::Colour kBubbleMaskColour = platform::Rgb(255, 0, 253);
+// RGB(255, 0, 253): what the bubble leaves see-through; the control publishes it.
+inline constexpr platform::Colour kBubbleMaskColour = HelpBubble::MaskColor;
+static_assert(kBubbleMaskColour == platform::Rgb(255, 0, 253));
 
 struct BubbleShape {
     std::int64_t widthTw = 0;  // the control's size

@@ -1,6 +1,7 @@
 #include "helpanimation.h"
 
 #include "frmaniform.h"
+#include "controls/common/controlface.h"
 #include "controls/common/funktionen.h"
 
 #include "platform/geometry.h"
@@ -77,7 +78,7 @@ HelpAnimation::HelpAnimation(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HelpAnimation"));
     // A control without a face at run time; in a designer it keeps 480 x 480 twips.
-    setFixedSize(platform::Screen::ToPixelsX(480), platform::Screen::ToPixelsY(480));
+    setFixedSize(platform::Screen::ToPixelsX(kControlSizeTw), platform::Screen::ToPixelsY(kControlSizeTw));
     setVisible(false);
 }
 
