@@ -86,10 +86,10 @@ void BM_ButtonRefresh(benchmark::State& state)
     button->setGeometry(10, 10, 130, 22);
     button->setCaption(QStringLiteral("|HelpButton"));
     window.show();
-    bool zwang = false;
+    bool force = false;
     for (auto _ : state) {
-        button->Refresh(zwang);
-        zwang = !zwang;
+        button->Refresh(force);
+        force = !force;
     }
 }
 BENCHMARK(BM_ButtonRefresh)->Unit(benchmark::kMicrosecond);

@@ -14,8 +14,6 @@ void DoEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void DoEventsNow() { DoEvents(); }
-
 void DoEventsThrottled()
 {
     static QElapsedTimer last;

@@ -13,7 +13,6 @@ void DoEvents();
 
 // Like DoEvents, but at most once per few milliseconds: for long loops that only need
 // to keep the user interface alive.
-void DoEventsNow(); // alias of DoEvents, for symmetry in call sites that must pump
 void DoEventsThrottled();
 
 // Sleeps until an event arrives (or maxWaitMs pass, when >= 0) and processes the pending

@@ -24,4 +24,8 @@ QString FieldOf(const QString& text, const QString& delimiter, int n);
 // that contains the search text is inserted once per occurrence.
 QString ReplaceText(const QString& text, const QString& search, const QString& replacement, const QString& mode);
 
+// The mode words of ReplaceText, as callers write them.
+inline const QString kExactCase = QStringLiteral("NORMAL");
+inline const QString kIgnoringCase = QStringLiteral("alles");
+
 } // namespace shared

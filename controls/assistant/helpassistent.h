@@ -241,7 +241,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+public:
+    // The state, in a hidden class of the library's own (see the *_p.h beside this header).
+    class Private;
+
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    const std::unique_ptr<Private> d;
 };

@@ -5,6 +5,8 @@
 // a picture surface and cut as a window region in pixels. Both start from the same
 // parameters; every call computes the derived values anew.
 
+#include "helpbubble.h"
+
 #include "platform/colour.h"
 #include "platform/region.h"
 #include "platform/surface.h"
@@ -13,8 +15,9 @@
 
 namespace hbctl {
 
-// RGB(255, 0, 253): what the bubble leaves see-through.
-inline constexpr platform::Colour kBubbleMaskColour = platform::Rgb(255, 0, 253);
+// RGB(255, 0, 253): what the bubble leaves see-through; the control publishes it.
+inline constexpr platform::Colour kBubbleMaskColour = HelpBubble::MaskColor;
+static_assert(kBubbleMaskColour == platform::Rgb(255, 0, 253));
 
 struct BubbleShape {
     std::int64_t widthTw = 0;  // the control's size

@@ -5,6 +5,7 @@
 #include "helpbutton.h"
 #include "resources.h"
 
+#include "platform/colour.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
 #include "platform/label.h"
@@ -88,7 +89,7 @@ frmBubble::frmBubble()
         auto* button = new HelpButton(Bubble_);
         button->setObjectName(QStringLiteral("Button"));
         button->setProperty("Index", i);
-        button->setBackColor(0x8000000F);
+        button->setBackColor(platform::syscolour::ButtonFace);
         button->setFont(font);
         platform::MoveTo(button, left[i], top[i], width[i], 330);
         connect(button, &HelpButton::Click, this, [this, i] { Answer(i); });

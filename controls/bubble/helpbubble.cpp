@@ -3,7 +3,7 @@
 
 #include "bubbleshape.h"
 
-#include "controls/assistant/aboutbox.h"
+#include "controls/common/aboutbox.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"

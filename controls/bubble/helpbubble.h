@@ -124,7 +124,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+public:
+    // The state, in a hidden class of the library's own (see the *_p.h beside this header).
     class Private;
-    std::unique_ptr<Private> d;
+
+private:
+    const std::unique_ptr<Private> d;
 };

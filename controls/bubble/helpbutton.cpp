@@ -7,8 +7,8 @@
 #include "devicepixels_p.h"
 #include "resources.h"
 
-#include "controls/assistant/aboutbox.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/aboutbox.h"
+#include "controls/common/funktionen.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"
@@ -47,16 +47,16 @@ quint32 ToColour(const QVariant& v) { return static_cast<quint32>(v.toLongLong()
 
 } // namespace
 
-HelpButtonPrivate::HelpButtonPrivate(HelpButton* owner) : q(owner) {}
+HelpButton::Private::Private(HelpButton* owner) : q(owner) {}
 
-int HelpButtonPrivate::Frame(bool zwang) const
+int HelpButton::Private::Frame(bool force) const
 {
-    if (hover || zwang)
+    if (hover || force)
         return pressed ? 1 : 0;
     return enable ? 2 : 3;
 }
 
-void HelpButtonPrivate::BuildSkin()
+void HelpButton::Private::BuildSkin()
 {
     platform::Picture picture = hbctl::LoadResBitmap(100);
     // Each key colour in turn; a new colour equal to a later key is replaced again.
@@ -70,14 +70,14 @@ void HelpButtonPrivate::BuildSkin()
     skin = picture;
 }
 
-void HelpButtonPrivate::Repaint(bool zwang)
+void HelpButton::Private::Repaint(bool force)
 {
     if (!ready || repainting)
         return;
     repainting = true;
     const QImage& sk = skin.Image();
     if (!sk.isNull() && sk.width() >= 101) {
-        const int f = Frame(zwang);
+        const int f = Frame(force);
         const int w = q->width();
         const int h = sk.height();
         if (surface.WidthPx() != w || surface.HeightPx() < h)
@@ -101,7 +101,7 @@ void HelpButtonPrivate::Repaint(bool zwang)
         const double labelWidth = platform::WidthOf(Label1);
         const double labelHeight = platform::HeightOf(Label1);
         double left = platform::LeftOf(Label1);
-        switch (aligment) {
+        switch (alignment) {
         case VelmoraHintbox::alToLeft: left = 19.0 * Tpx(); break;
         case VelmoraHintbox::alToMiddle: left = (width - labelWidth) / 2; break;
         case VelmoraHintbox::alToRight: left = width - labelWidth - 200; break;
@@ -122,7 +122,7 @@ void HelpButtonPrivate::Repaint(bool zwang)
     platform::DoEvents();
 }
 
-void HelpButtonPrivate::PlaceFocus()
+void HelpButton::Private::PlaceFocus()
 {
     Label1->setAutoSize(true);
     Shape1->setVisible(focused);
@@ -130,11 +130,11 @@ void HelpButtonPrivate::PlaceFocus()
                      platform::HeightOf(Label1));
 }
 
-void HelpButtonPrivate::DrawCaption()
+void HelpButton::Private::DrawCaption()
 {
     const QString caption = Label1->Caption();
     const qsizetype marker = caption.indexOf(QLatin1Char('|'));
-    const QString text = shared::ReplaceText(caption, QStringLiteral("|"), QString(), QStringLiteral("alles"));
+    const QString text = shared::ReplaceText(caption, QStringLiteral("|"), QString(), shared::kIgnoringCase);
     SetAccessKey(marker >= 0 && marker < text.size() ? text.at(marker) : QChar());
 
     surface.setFont(Label1->font());
@@ -163,7 +163,7 @@ void HelpButtonPrivate::DrawCaption()
     }
 }
 
-void HelpButtonPrivate::SetAccessKey(QChar key)
+void HelpButton::Private::SetAccessKey(QChar key)
 {
     key = key.toUpper();
     if (key == accessKey)
@@ -176,17 +176,17 @@ void HelpButtonPrivate::SetAccessKey(QChar key)
         accessKeyShortcut = q->grabShortcut(QKeySequence(static_cast<int>(Qt::ALT) | key.unicode()));
 }
 
-void HelpButtonPrivate::ReleaseCapture()
+void HelpButton::Private::ReleaseCapture()
 {
     hbctl::press::ReleaseCapture(q);
 }
 
-void HelpButtonPrivate::Flash()
+void HelpButton::Private::Flash()
 {
     hbctl::press::Flash(q, this);
 }
 
-void HelpButtonPrivate::ChangedAndRefresh(const char* name)
+void HelpButton::Private::ChangedAndRefresh(const char* name)
 {
     Changed(name);
     if (!autoRefresh)
@@ -199,7 +199,7 @@ void HelpButtonPrivate::ChangedAndRefresh(const char* name)
     Repaint(false);
 }
 
-HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpButtonPrivate>(this))
+HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpButton::Private>(this))
 {
     d->surface.setScaleMode(platform::Surface::ScaleMode::Pixels);
     d->surface.setBackColor(kDefaultBackColor);
@@ -211,7 +211,7 @@ HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<He
     d->Shape1 = new platform::Shape(this);
     d->Shape1->setObjectName(QStringLiteral("Shape1"));
     d->Shape1->setBorderStyle(3);
-    d->Shape1->setBorderColor(0x80000008);
+    d->Shape1->setBorderColor(platform::syscolour::WindowText);
     d->Shape1->hide();
     d->BMPTrans1 = new hbctl::BMPTrans(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -234,11 +234,11 @@ void HelpButton::setCaption(const QString& value)
     d->ChangedAndRefresh("Caption");
 }
 
-int HelpButton::Aligment() const { return d->aligment; }
+int HelpButton::Aligment() const { return d->alignment; }
 
 void HelpButton::setAligment(int value)
 {
-    d->aligment = value;
+    d->alignment = value;
     d->ChangedAndRefresh("Aligment");
 }
 
@@ -359,7 +359,7 @@ void HelpButton::ReadProperties(const platform::PropertyBag& bag)
     d->hightLightColor1 = ToColour(bag.ReadProperty(QStringLiteral("HightLightColor1"), Long(kDefaultHightLight1)));
     d->hightLightColor2 = ToColour(bag.ReadProperty(QStringLiteral("HightLightColor2"), Long(kDefaultHightLight2)));
     d->Label1->setCaption(bag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("HelpButton")).toString());
-    d->aligment = platform::ToInt32(bag.ReadProperty(QStringLiteral("Aligment"), 0).toDouble());
+    d->alignment = platform::ToInt32(bag.ReadProperty(QStringLiteral("Aligment"), 0).toDouble());
     d->mousePointer = platform::ToInt16(bag.ReadProperty(QStringLiteral("MousePointer"), 0).toDouble());
     d->mouseIcon = bag.ReadProperty(QStringLiteral("MouseIcon")).value<QImage>();
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
@@ -381,7 +381,7 @@ void HelpButton::WriteProperties(platform::PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("HightLightColor1"), Long(d->hightLightColor1), Long(kDefaultHightLight1));
     bag.WriteProperty(QStringLiteral("HightLightColor2"), Long(d->hightLightColor2), Long(kDefaultHightLight2));
     bag.WriteProperty(QStringLiteral("Caption"), Caption(), QStringLiteral("HelpButton"));
-    bag.WriteProperty(QStringLiteral("Aligment"), d->aligment, 0);
+    bag.WriteProperty(QStringLiteral("Aligment"), d->alignment, 0);
     bag.WriteProperty(QStringLiteral("MousePointer"), QVariant::fromValue<short>(static_cast<short>(d->mousePointer)),
                       QVariant::fromValue<short>(0));
     bag.WriteProperty(QStringLiteral("MouseIcon"), d->mouseIcon.isNull() ? QVariant() : QVariant(d->mouseIcon));

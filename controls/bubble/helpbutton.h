@@ -113,7 +113,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+public:
+    // The state, in a hidden class of the library's own (see the *_p.h beside this header).
+    class Private;
+
 private:
-    friend class HelpButtonPrivate;
-    std::unique_ptr<class HelpButtonPrivate> d;
+    const std::unique_ptr<Private> d;
 };

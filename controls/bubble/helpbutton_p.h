@@ -15,15 +15,15 @@ class Label;
 class Shape;
 } // namespace platform
 
-class HelpButtonPrivate {
+class Q_DECL_HIDDEN HelpButton::Private {
 public:
-    explicit HelpButtonPrivate(HelpButton* owner);
-    static HelpButtonPrivate* Of(HelpButton* button) { return button->d.get(); }
+    explicit Private(HelpButton* owner);
+    static Private* Of(HelpButton* button) { return button->d.get(); }
 
     // The state frame: 0 highlighted, 1 pressed, 2 normal, 3 disabled.
-    int Frame(bool zwang) const;
+    int Frame(bool force) const;
     void BuildSkin();
-    void Repaint(bool zwang);
+    void Repaint(bool force);
     void PlaceFocus();
     void DrawCaption();
     // The pressed flash, then Click.
@@ -50,7 +50,7 @@ public:
     quint32 hightLightColor2 = 0x00808080;
     quint32 fontColor = 0;
     quint32 fontGrayColor = 0x00808080;
-    int aligment = 0;
+    int alignment = 0;
     bool enable = true;
     bool autoRefresh = false;
     int mousePointer = 0;

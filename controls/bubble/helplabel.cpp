@@ -7,8 +7,8 @@
 #include "devicepixels_p.h"
 #include "resources.h"
 
-#include "controls/assistant/aboutbox.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/aboutbox.h"
+#include "controls/common/funktionen.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"
@@ -32,7 +32,7 @@
 namespace {
 
 constexpr quint32 kDesignBackColor = 0x00C0FFFF;
-constexpr quint32 kDefaultBackColor = 0x8000000F;
+constexpr quint32 kDefaultBackColor = platform::syscolour::ButtonFace;
 constexpr int kCaptionLeftTw = 350;
 constexpr int kCaptionTopTw = 10;
 
@@ -56,9 +56,9 @@ QString Visible(const QString& s)
 
 } // namespace
 
-HelpLabelPrivate::HelpLabelPrivate(HelpLabel* owner) : q(owner) {}
+HelpLabel::Private::Private(HelpLabel* owner) : q(owner) {}
 
-void HelpLabelPrivate::LoadIcons()
+void HelpLabel::Private::LoadIcons()
 {
     platform::Picture loaded[3];
     for (int i = 0; i < 3; ++i)
@@ -76,7 +76,7 @@ void HelpLabelPrivate::LoadIcons()
     iconArea = area;
 }
 
-void HelpLabelPrivate::Repaint(bool cleaning)
+void HelpLabel::Private::Repaint(bool cleaning)
 {
     const double ratio = q->devicePixelRatioF();
     const bool sharpCurrent = hbctl::MatchesDevice(surface.Image(), sharp, sharpKey, ratio);
@@ -112,7 +112,7 @@ void HelpLabelPrivate::Repaint(bool cleaning)
     platform::DoEvents();
 }
 
-void HelpLabelPrivate::DrawCaption()
+void HelpLabel::Private::DrawCaption()
 {
     const double margin = static_cast<double>(platform::RoundHalfEven(17.0 * Tpx()));
     surface.setForeColor(Label1->ForeColor());
@@ -161,24 +161,24 @@ void HelpLabelPrivate::DrawCaption()
     platform::MoveTo(Label1, platform::LeftOf(Label1), platform::TopOf(Label1), xmax - margin, y);
 }
 
-void HelpLabelPrivate::PlaceFocus()
+void HelpLabel::Private::PlaceFocus()
 {
     Shape1->setVisible(focused);
     platform::MoveTo(Shape1, platform::LeftOf(Label1) - 30, platform::TopOf(Label1), platform::WidthOf(Shape1),
                      platform::HeightOf(Label1));
 }
 
-void HelpLabelPrivate::ReleaseCapture()
+void HelpLabel::Private::ReleaseCapture()
 {
     hbctl::press::ReleaseCapture(q);
 }
 
-void HelpLabelPrivate::Flash()
+void HelpLabel::Private::Flash()
 {
     hbctl::press::Flash(q, this);
 }
 
-HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpLabelPrivate>(this))
+HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<HelpLabel::Private>(this))
 {
     d->surface.setScaleMode(platform::Surface::ScaleMode::Pixels);
     d->surface.setBackColor(kDesignBackColor);
@@ -193,7 +193,7 @@ HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Help
     d->Shape1 = new platform::Shape(this);
     d->Shape1->setObjectName(QStringLiteral("Shape1"));
     d->Shape1->setBorderStyle(3);
-    d->Shape1->setBorderColor(0x80000008);
+    d->Shape1->setBorderColor(platform::syscolour::WindowText);
     d->Shape1->hide();
     d->LoadIcons();
     setAttribute(Qt::WA_OpaquePaintEvent);

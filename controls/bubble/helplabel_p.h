@@ -13,10 +13,10 @@ class Label;
 class Shape;
 } // namespace platform
 
-class HelpLabelPrivate {
+class Q_DECL_HIDDEN HelpLabel::Private {
 public:
-    explicit HelpLabelPrivate(HelpLabel* owner);
-    static HelpLabelPrivate* Of(HelpLabel* label) { return label->d.get(); }
+    explicit Private(HelpLabel* owner);
+    static Private* Of(HelpLabel* label) { return label->d.get(); }
 
     // Loads the style's bright, dark and medium icons; throws when one is missing.
     void LoadIcons();

@@ -6,7 +6,7 @@
 // Q is the control, D its private part with hover, pressed, focused, pressedInside,
 // mousePointer, mouseIcon, Repaint(bool) and PlaceFocus().
 
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/control.h"
 #include "platform/keys.h"
 #include "platform/mousepointer.h"

@@ -150,7 +150,7 @@ bool LoadAnimation(const QString& name, AnimationSource& source)
     platform::Timer* timer = window->Timer1();
     timer->setEnabled(false);
     // The end of the previous animation must not be reported for this one.
-    timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), QStringLiteral("alles")));
+    timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), shared::kIgnoringCase));
     QPointer<frmAssi> alive(window);
     emit window->AnimationBegin();
     if (!alive || !alive->IsLoaded())

@@ -3,8 +3,9 @@
 
 #include "bitmapsdefs.h"
 #include "formanimation.h"
-#include "funktionen.h"
+#include "controls/common/funktionen.h"
 #include "helpanimation.h"
+#include "player.h"
 
 #include "controls/bubble/helpbubble.h"
 
@@ -80,19 +81,19 @@ frmAssi::frmAssi()
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("Client"));
 
-    titelShape_ = new platform::Shape(client_);
-    titelShape_->setObjectName(QStringLiteral("TitelShape"));
-    titelShape_->setBorderStyle(0);
-    titelShape_->setFillStyle(0);
-    titelShape_->setFillColor(platform::syscolour::ActiveCaption);
-    titelShape_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleShape_ = new platform::Shape(client_);
+    titleShape_->setObjectName(QStringLiteral("TitelShape"));
+    titleShape_->setBorderStyle(0);
+    titleShape_->setFillStyle(0);
+    titleShape_->setFillColor(platform::syscolour::ActiveCaption);
+    titleShape_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    titelLabel_ = new platform::Label(client_);
-    titelLabel_->setObjectName(QStringLiteral("TitelLabel"));
-    titelLabel_->setBackStyle(platform::Label::BackStyle::Transparent);
-    titelLabel_->setForeColor(platform::syscolour::CaptionText);
-    titelLabel_->setAutoSize(true);
-    titelLabel_->setCaption(QStringLiteral("DiveVud"));
+    titleLabel_ = new platform::Label(client_);
+    titleLabel_->setObjectName(QStringLiteral("TitelLabel"));
+    titleLabel_->setBackStyle(platform::Label::BackStyle::Transparent);
+    titleLabel_->setForeColor(platform::syscolour::CaptionText);
+    titleLabel_->setAutoSize(true);
+    titleLabel_->setCaption(QString::fromLatin1(kDefaultTitle));
 
     picture1_ = new platform::PictureBox(client_);
     picture1_->setObjectName(QStringLiteral("Picture1"));
@@ -114,6 +115,8 @@ frmAssi::frmAssi()
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(0);
 
+    player_ = std::make_unique<Player>(this, picture1_, timer1_);
+
     helpAnimation1_ = new HelpAnimation(this);
     helpAnimation1_->setObjectName(QStringLiteral("HelpAnimation1"));
     formAnimation1_ = new FormAnimation(this);
@@ -122,7 +125,7 @@ frmAssi::frmAssi()
     // The window's own handlers come first: the assistant control connects later and
     // sees the player's signals of the same tick.
     connect(timer1_, &platform::Timer::Tick, this, &frmAssi::PlayerStep);
-    for (platform::Control* c : {static_cast<platform::Control*>(picture1_), static_cast<platform::Control*>(titelLabel_)}) {
+    for (platform::Control* c : {static_cast<platform::Control*>(picture1_), static_cast<platform::Control*>(titleLabel_)}) {
         c->installEventFilter(this);
         // The drag waits for the release, so it starts after every handler of the press:
         // the host hears of the press when it happens, not after the release.
@@ -161,14 +164,10 @@ QImage frmAssi::CloseGlyph()
 
 void frmAssi::OnLoad()
 {
-    animatorBitmap_ = platform::Picture();
-    strip_ = QImage();
-    animatorLast_ = 0;
-    animatorWidth_ = 0;
-    animatorHeight_ = 0;
+    player_->Reset();
     picture1_->resize(0, 0);
-    titel_ = QStringLiteral("DiveVud");
-    titelFont_ = font();
+    title_ = QString::fromLatin1(kDefaultTitle);
+    titleFont_ = font();
     bubbleAnimation_ = true;
     bubbleAniSteps_ = 10;
     bubbleAniRadiusX_ = 150;
@@ -199,34 +198,32 @@ void frmAssi::OnActivate()
 
 void frmAssi::setAnimatorBitmap(const platform::Picture& picture)
 {
-    animatorBitmap_ = picture;
-    const QImage& image = picture.Image();
-    strip_ = image.isNull() || image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    player_->setBitmap(picture);
 }
 
 void frmAssi::setAnimatorWidth(int twips)
 {
-    animatorWidth_ = twips;
+    player_->setWidth(twips);
     picture1_->setWidth(std::max(0, twips));
     LayoutWindow();
 }
 
 void frmAssi::setAnimatorHeight(int twips)
 {
-    animatorHeight_ = twips;
+    player_->setHeight(twips);
     picture1_->setHeight(std::max(0, twips));
     LayoutWindow();
 }
 
 void frmAssi::setTitel(const QString& text)
 {
-    titel_ = text;
+    title_ = text;
     LayoutWindow();
 }
 
 void frmAssi::setTitelFont(const QFont& font)
 {
-    titelFont_ = font;
+    titleFont_ = font;
     LayoutWindow();
 }
 
@@ -244,26 +241,26 @@ void frmAssi::LayoutWindow()
 {
     const int tppx = platform::Screen::TwipsPerPixelX();
     const int tppy = platform::Screen::TwipsPerPixelY();
-    titelLabel_->setLabelFont(titelFont_);
-    titelLabel_->setCaption(titel_);
+    titleLabel_->setLabelFont(titleFont_);
+    titleLabel_->setCaption(title_);
 
     const int width = Width();
-    titelShape_->Move(0, 0, width + 200, titelLabel_->Height() + 100);
-    titelLabel_->Move(50, 50);
-    const int shapeHeight = titelShape_->Height();
+    titleShape_->Move(0, 0, width + 200, titleLabel_->Height() + 100);
+    titleLabel_->Move(50, 50);
+    const int shapeHeight = titleShape_->Height();
     const int side = std::max(0, shapeHeight - 100);
     cmdClose_->Move(width - side - 120, 50, side, side);
     picture1_->Move(0, shapeHeight);
 
     // Outer size: the frame on every side and a caption's height for the title band.
-    const double height = static_cast<double>(animatorHeight_) +
+    const double height = static_cast<double>(player_->Height()) +
                           (2.0 * platform::Metrics::DialogFrameY + platform::Metrics::CaptionHeight) * tppy;
-    const double outerWidth = static_cast<double>(animatorWidth_) + 2.0 * platform::Metrics::DialogFrameX * tppx;
+    const double outerWidth = static_cast<double>(player_->Width()) + 2.0 * platform::Metrics::DialogFrameX * tppx;
     setHeight(std::max(0.0, height));
     setWidth(std::max(0.0, outerWidth));
     // The title band and the close button follow the final width.
     if (Width() != width) {
-        titelShape_->setWidth(Width() + 200);
+        titleShape_->setWidth(Width() + 200);
         cmdClose_->setLeft(Width() - side - 120);
     }
 }
@@ -519,74 +516,9 @@ void frmAssi::ZoomBubble()
     helpAnimation1_->Animate(thisBubbleForm_);
 }
 
-// --- the animation player --------------------------------------------------------------
-
-void frmAssi::PaintFrame(double number)
-{
-    platform::Surface& s = picture1_->surface();
-    // The surface follows the box even while the window is hidden (no resize events then).
-    s.ResizePx(picture1_->width(), picture1_->height());
-    s.Cls();
-    const int tppx = platform::Screen::TwipsPerPixelX();
-    const int w = platform::Screen::ToPixelsX(animatorWidth_);
-    const int h = platform::Screen::ToPixelsY(animatorHeight_);
-    // Frames left of the strip (number below 1) or right of it show only the background.
-    const double left = static_cast<double>(animatorWidth_) * (number - 1.0) / tppx;
-    if (w > 0 && h > 0 && !strip_.isNull() && std::isfinite(left) && left >= 0 && left < strip_.width()) {
-        const int sx = static_cast<int>(platform::RoundHalfEven(left));
-        s.CopyFromPx(strip_, sx, 0, w, h, 0, 0);
-    }
-    picture1_->update();
-}
-
 void frmAssi::PlayerStep()
 {
-    BitmapsDefs& list = BitmapsDefs::Instance();
-    if (list.Count() == 0) {
-        timer1_->setEnabled(false);
-        return;
-    }
-    if (animatorLast_ < 1 || animatorLast_ > list.Count())
-        animatorLast_ = 1;
-    const BitmapsDef item = list.Item(animatorLast_);
-    const std::uint64_t generation = list.Generation();
-    QPointer<frmAssi> self(this);
-    // Events run inside the step; a new animation loaded meanwhile owns the player then,
-    // and this step must not move its course on.
-    auto stillOurs = [&] { return self && list.Generation() == generation; };
-
-    platform::DoEvents();
-    if (!stillOurs())
-        return;
-    if (item.IsWave) {
-        timer1_->setInterval(1);
-        if (item.NrOrWave.isEmpty()) {
-            if (StopSoundNow())
-                timer1_->setTag(timer1_->Tag() + QStringLiteral("$$STOPSOUND"));
-        } else if (PlayWave(item.NrOrWave)) {
-            timer1_->setTag(timer1_->Tag() + QStringLiteral("$$BEGINSOUND"));
-        }
-        if (!stillOurs())
-            return;
-    } else {
-        timer1_->setInterval(std::clamp(item.ShowTime, 0, 65535));
-        platform::DoEvents();
-        if (!stillOurs())
-            return;
-        PaintFrame(platform::Val(item.NrOrWave));
-        platform::DoEvents();
-        if (!stillOurs())
-            return;
-    }
-
-    if (animatorLast_ + 1 <= list.Count())
-        ++animatorLast_;
-    else if (item.ShowTime != 0)
-        animatorLast_ = 1;
-    else {
-        timer1_->setEnabled(false);
-        timer1_->setTag(timer1_->Tag() + QStringLiteral("$$ANIMATIONEND"));
-    }
+    player_->Step();
 }
 
 } // namespace hbctl

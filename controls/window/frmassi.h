@@ -11,6 +11,8 @@
 
 #include "platform/form.h"
 #include "platform/geometry.h"
+#include "player.h"
+
 #include "platform/picture.h"
 
 #include <QFont>
@@ -18,6 +20,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 class CommandButton;
@@ -30,8 +33,12 @@ class Timer;
 
 namespace hbctl {
 
+// The window's title until a control gives it one, and the control's default title.
+inline constexpr char kDefaultTitle[] = "DiveVud";
+
 class FormAnimation;
 class HelpAnimation;
+
 
 class frmAssi : public platform::Form {
     Q_OBJECT
@@ -58,27 +65,26 @@ public:
     // Controls, by the names the assistant control uses.
     platform::PictureBox* Picture1() const { return picture1_; }
     platform::Timer* Timer1() const { return timer1_; }
-    platform::Shape* TitelShape() const { return titelShape_; }
-    platform::Label* TitelLabel() const { return titelLabel_; }
+    platform::Shape* TitelShape() const { return titleShape_; }
+    platform::Label* TitelLabel() const { return titleLabel_; }
     platform::CommandButton* CMDClose() const { return cmdClose_; }
     platform::CommandButton* Dummy() const { return dummy_; }
     hbctl::HelpAnimation* HelpAnimation1() const { return helpAnimation1_; }
     hbctl::FormAnimation* FormAnimation1() const { return formAnimation1_; }
 
     // Properties.
-    const platform::Picture& AnimatorBitmap() const { return animatorBitmap_; }
+    const platform::Picture& AnimatorBitmap() const { return player_->Bitmap(); }
     void setAnimatorBitmap(const platform::Picture& picture);
-    // The course item that the next tick plays (from 1). Courses may be longer than 16 bits
-    // count, so this keeps 32 bits.
-    int AnimatorLast() const { return animatorLast_; }
-    void setAnimatorLast(int index) { animatorLast_ = index; }
-    int AnimatorWidth() const { return animatorWidth_; }
+    // The course item that the next tick plays (from 1).
+    int AnimatorLast() const { return player_->Last(); }
+    void setAnimatorLast(int index) { player_->setLast(index); }
+    int AnimatorWidth() const { return player_->Width(); }
     void setAnimatorWidth(int twips);
-    int AnimatorHeight() const { return animatorHeight_; }
+    int AnimatorHeight() const { return player_->Height(); }
     void setAnimatorHeight(int twips);
-    const QString& Titel() const { return titel_; }
+    const QString& Titel() const { return title_; }
     void setTitel(const QString& text);
-    const QFont& TitelFont() const { return titelFont_; }
+    const QFont& TitelFont() const { return titleFont_; }
     void setTitelFont(const QFont& font);
     bool BubbleAnimation() const { return bubbleAnimation_; }
     void setBubbleAnimation(bool on) { bubbleAnimation_ = on; }
@@ -119,7 +125,7 @@ public:
 
     // Lays the title band, close button and picture box out and sizes the window.
     void LayoutWindow();
-    // One tick of the animation player.
+    // One tick of the animation player (window/player.h).
     void PlayerStep();
 
     // The 8 x 8 close glyph: a black X on white (white is the mask colour).
@@ -147,25 +153,20 @@ private:
     void BeginDrag(int button, platform::Control* pressed);
     void OnMouseUp();
     void CloseClicked();
-    void PaintFrame(double number);
 
     QWidget* client_ = nullptr; // the area inside the dialog frame
     platform::PictureBox* picture1_ = nullptr;
     platform::Timer* timer1_ = nullptr;
-    platform::Shape* titelShape_ = nullptr;
-    platform::Label* titelLabel_ = nullptr;
+    platform::Shape* titleShape_ = nullptr;
+    platform::Label* titleLabel_ = nullptr;
     platform::CommandButton* cmdClose_ = nullptr;
     platform::CommandButton* dummy_ = nullptr;
     HelpAnimation* helpAnimation1_ = nullptr;
     FormAnimation* formAnimation1_ = nullptr;
 
-    platform::Picture animatorBitmap_;
-    QImage strip_; // the strip in the pixel format the copy wants, made once per picture
-    int animatorLast_ = 0;
-    int animatorWidth_ = 0;
-    int animatorHeight_ = 0;
-    QString titel_;
-    QFont titelFont_;
+    std::unique_ptr<Player> player_;
+    QString title_;
+    QFont titleFont_;
     bool bubbleAnimation_ = true;
     int bubbleAniSteps_ = 10;
     int bubbleAniRadiusX_ = 150;

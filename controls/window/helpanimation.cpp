@@ -2,7 +2,8 @@
 #include "helpanimation.h"
 
 #include "frmaniform.h"
-#include "funktionen.h"
+#include "controls/common/controlface.h"
+#include "controls/common/funktionen.h"
 
 #include "platform/geometry.h"
 #include "platform/numeric.h"
@@ -78,7 +79,7 @@ HelpAnimation::HelpAnimation(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HelpAnimation"));
     // A control without a face at run time; in a designer it keeps 480 x 480 twips.
-    setFixedSize(platform::Screen::ToPixelsX(480), platform::Screen::ToPixelsY(480));
+    setFixedSize(platform::Screen::ToPixelsX(kControlSizeTw), platform::Screen::ToPixelsY(kControlSizeTw));
     setVisible(false);
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/assistant/aboutbox.h"
+#include "controls/common/aboutbox.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
 #include "platform/label.h"

@@ -5,7 +5,7 @@
 
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/animaterects.h"
 #include "platform/commandbutton.h"
 #include "platform/geometry.h"
@@ -414,4 +414,39 @@ TEST_F(AssistantLifecycle, PopupMenuOverTheAssistantOnlyWhenOpen)
     const QPoint origin = client->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(where, origin + QPoint(20, 40));
     Q_UNUSED(first);
+}
+
+TEST_F(AssistantLifecycle, PopupMenuFlagsPlaceTheMenuBesideX)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("An entry wide enough to tell the placements apart"));
+    QPoint where;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        QTimer::singleShot(0, [&] {
+            where = menu.pos();
+            menu.close();
+        });
+    });
+    ASSERT_TRUE(a->AssistOpen(host.get(), 1500, 1500));
+    const QWidget* client = Window()->findChild<QWidget*>(QStringLiteral("Client"));
+    const int width = menu.sizeHint().width();
+    // x in the middle of the screen, so that no placement is pushed back onto it.
+    const int xTw = platform::Screen::Width() / 2 - Window()->Left();
+    const QPoint at = client->mapToGlobal(QPoint(0, 0)) + QPoint(platform::Screen::ToPixelsX(xTw), 40);
+    const struct {
+        int flags;
+        int shift;
+    } cases[] = {
+        {0, 0},              // left edge at x
+        {4, width / 2},      // centred on x
+        {8, width},          // right edge at x
+        {4 | 8, width},      // right alignment wins
+        {2 | 32, 0},         // flags of other meanings leave it left-aligned
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        where = QPoint();
+        a->AssistPopupMenu(&menu, c.flags, xTw, 600);
+        EXPECT_EQ(where, at - QPoint(c.shift, 0));
+    }
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "controls/assistant/aboutbox.h"
+#include "controls/common/aboutbox.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/bubble/helplabel.h"
 
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/events.h"
 #include "platform/geometry.h"
 #include "platform/image.h"

@@ -90,7 +90,7 @@ protected:
         button = new HelpButton(window.get());
         button->setGeometry(10, 10, 130, 30);
         window->show();
-        d = HelpButtonPrivate::Of(button);
+        d = HelpButton::Private::Of(button);
     }
     void TearDown() override
     {
@@ -117,7 +117,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     HelpButton* button = nullptr;
-    HelpButtonPrivate* d = nullptr;
+    HelpButton::Private* d = nullptr;
 };
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
         label = new HelpLabel(window.get());
         label->setGeometry(10, 10, 200, 80);
         window->show();
-        d = HelpLabelPrivate::Of(label);
+        d = HelpLabel::Private::Of(label);
     }
     void TearDown() override
     {
@@ -65,7 +65,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     HelpLabel* label = nullptr;
-    HelpLabelPrivate* d = nullptr;
+    HelpLabel::Private* d = nullptr;
 };
 
 } // namespace

@@ -36,7 +36,7 @@ void PrintTo(const After& a, std::ostream* os)
         << a.tag.toStdString() << ", next " << a.next << "}";
 }
 
-class Player : public ::testing::Test {
+class PlayerCourse : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -93,7 +93,7 @@ protected:
 
 } // namespace
 
-TEST_F(Player, ARepeatingCourseGoesRoundForever)
+TEST_F(PlayerCourse, ARepeatingCourseGoesRoundForever)
 {
     // 1;200,2,3,2 with the default time of 100.
     Course({F("1", 200), F("2", 100), F("3", 100), F("2", 100)});
@@ -105,7 +105,7 @@ TEST_F(Player, ARepeatingCourseGoesRoundForever)
         EXPECT_EQ(Step(), expected[i]) << "step " << i;
 }
 
-TEST_F(Player, ACourseEndingWithASoundStartsItAndEnds)
+TEST_F(PlayerCourse, ACourseEndingWithASoundStartsItAndEnds)
 {
     // 1,2,3,*Bye
     Course({F("1", 100), F("2", 100), F("3", 100), S(window_test::SquareWave(441, 8000))});
@@ -115,7 +115,7 @@ TEST_F(Player, ACourseEndingWithASoundStartsItAndEnds)
     EXPECT_EQ(Step(), (After{3, 1, false, "$$BEGINSOUND$$ANIMATIONEND", 4})); // frame 3 stays
 }
 
-TEST_F(Player, ACourseEndingWithTimeZeroRestsOnItsLastFrame)
+TEST_F(PlayerCourse, ACourseEndingWithTimeZeroRestsOnItsLastFrame)
 {
     // 4;150,5;150,6;0
     Course({F("4", 150), F("5", 150), F("6", 0)});
@@ -124,7 +124,7 @@ TEST_F(Player, ACourseEndingWithTimeZeroRestsOnItsLastFrame)
     EXPECT_EQ(Step(), (After{6, 0, false, "$$ANIMATIONEND", 3}));
 }
 
-TEST_F(Player, TimeZeroInTheMiddleFreezesWithoutAnEnd)
+TEST_F(PlayerCourse, TimeZeroInTheMiddleFreezesWithoutAnEnd)
 {
     Course({F("1", 50), F("2", 0), F("3", 50)});
     Step();
@@ -132,19 +132,19 @@ TEST_F(Player, TimeZeroInTheMiddleFreezesWithoutAnEnd)
     EXPECT_TRUE(w->Timer1()->Enabled()); // only the interval stopped it
 }
 
-TEST_F(Player, AStopSoundItemSignalsEvenWhenNothingPlays)
+TEST_F(PlayerCourse, AStopSoundItemSignalsEvenWhenNothingPlays)
 {
     Course({S(""), F("1", 100)});
     EXPECT_EQ(Step(), (After{0, 1, true, "$$STOPSOUND", 2}));
 }
 
-TEST_F(Player, ASoundThatIsNoWaveFileIsStillReportedAsBegun)
+TEST_F(PlayerCourse, ASoundThatIsNoWaveFileIsStillReportedAsBegun)
 {
     Course({S("this is not a wave file"), F("1", 0)});
     EXPECT_EQ(Step().tag, QStringLiteral("$$BEGINSOUND"));
 }
 
-TEST_F(Player, FramesOutsideTheStripShowTheBackground)
+TEST_F(PlayerCourse, FramesOutsideTheStripShowTheBackground)
 {
     Course({F("9", 100), F("0", 100), F("-3", 100), F("abc", 100), F("1e300", 100), F("2", 100)});
     for (int i = 0; i < 5; ++i)
@@ -152,7 +152,7 @@ TEST_F(Player, FramesOutsideTheStripShowTheBackground)
     EXPECT_EQ(Step().frame, 2);
 }
 
-TEST_F(Player, AStripNarrowerThanAFrameShowsWhatThereIs)
+TEST_F(PlayerCourse, AStripNarrowerThanAFrameShowsWhatThereIs)
 {
     w->setAnimatorBitmap(platform::Picture(window_test::Strip(1, 10, 5))); // 10 x 5 of a 32 x 24 frame
     Course({F("1", 100), F("2", 100)});
@@ -162,7 +162,7 @@ TEST_F(Player, AStripNarrowerThanAFrameShowsWhatThereIs)
     EXPECT_EQ(Step().frame, 0);
 }
 
-TEST_F(Player, ZeroOrNegativeFrameSizesPaintNothing)
+TEST_F(PlayerCourse, ZeroOrNegativeFrameSizesPaintNothing)
 {
     Course({F("1", 100)});
     w->setAnimatorWidth(0);
@@ -171,7 +171,7 @@ TEST_F(Player, ZeroOrNegativeFrameSizesPaintNothing)
     EXPECT_EQ(Step().interval, 100);
 }
 
-TEST_F(Player, AnEmptyListOrAnIndexOutsideItDoesNotFail)
+TEST_F(PlayerCourse, AnEmptyListOrAnIndexOutsideItDoesNotFail)
 {
     w->Timer1()->setInterval(10);
     w->setAnimatorLast(1);
@@ -183,7 +183,7 @@ TEST_F(Player, AnEmptyListOrAnIndexOutsideItDoesNotFail)
     EXPECT_EQ(Step(), (After{1, 100, true, "", 2}));
 }
 
-TEST_F(Player, ALongCoursePlaysPastSixteenBits)
+TEST_F(PlayerCourse, ALongCoursePlaysPastSixteenBits)
 {
     BitmapsDefs& list = BitmapsDefs::Instance();
     for (int i = 0; i < 50000; ++i)
@@ -194,7 +194,7 @@ TEST_F(Player, ALongCoursePlaysPastSixteenBits)
     EXPECT_EQ(Step(), (After{8, 10, true, "", 1}));
 }
 
-TEST_F(Player, ALoadDuringTheStepsEventsKeepsItsCourse)
+TEST_F(PlayerCourse, ALoadDuringTheStepsEventsKeepsItsCourse)
 {
     Course({F("1", 100), F("2", 100), F("3", 100)});
     // Something processed inside the step starts another course.
@@ -210,7 +210,7 @@ TEST_F(Player, ALoadDuringTheStepsEventsKeepsItsCourse)
     EXPECT_EQ(w->Timer1()->Interval(), 1);
 }
 
-TEST_F(Player, TheTimerPlaysFramesAtTheirTimes)
+TEST_F(PlayerCourse, TheTimerPlaysFramesAtTheirTimes)
 {
     Course({F("1", 100), F("2", 60)});
     std::vector<std::pair<qint64, int>> seen; // time, frame shown by that tick

@@ -5,7 +5,7 @@
 
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/events.h"
 #include "platform/sound.h"
 #include "platform/timer.h"

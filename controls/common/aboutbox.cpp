@@ -2,7 +2,7 @@
 #include "aboutbox.h"
 
 #include "controls/version.h"
-#include "controls/window/funktionen.h"
+#include "controls/common/funktionen.h"
 #include "platform/commandbutton.h"
 #include "platform/image.h"
 #include "platform/label.h"

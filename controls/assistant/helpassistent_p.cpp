@@ -1,0 +1,506 @@
+// SPDX-License-Identifier: MIT
+// HelpAssistent's private part: its hold on the shared windows, their events, the
+// transitions, and the one routine that brings up a message.
+#include "helpassistent_p.h"
+
+#include "controls/bubble/frmbubble.h"
+#include "controls/bubble/helpbubble.h"
+#include "controls/common/funktionen.h"
+#include "controls/window/formanimation.h"
+#include "controls/window/frmassi.h"
+#include "platform/commandbutton.h"
+#include "platform/events.h"
+#include "platform/form.h"
+#include "platform/geometry.h"
+#include "platform/picturebox.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "shared/textroutines.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace hbctl {
+
+EventHook::EventHook(QObject* target, Handler handler, QObject* parent)
+    : QObject(parent), target_(target), handler_(std::move(handler))
+{
+    if (target_)
+        target_->installEventFilter(this);
+}
+
+EventHook::~EventHook()
+{
+    if (target_)
+        target_->removeEventFilter(this);
+}
+
+bool EventHook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == target_)
+        handler_(watched, event);
+    return false;
+}
+
+frmAssi* LoadedWindow()
+{
+    frmAssi* w = frmAssi::Existing();
+    return w && IsFormLoaded(w) ? w : nullptr;
+}
+
+bool IsLoadedForm(QWidget* form)
+{
+    if (!form)
+        return false;
+    if (auto* f = qobject_cast<platform::Form*>(form))
+        return f->IsLoaded();
+    return true; // a plain window lives until it is closed or deleted
+}
+
+void UnloadForm(QWidget* form)
+{
+    if (!form)
+        return;
+    if (auto* f = qobject_cast<platform::Form*>(form))
+        f->Unload();
+    else
+        form->close();
+}
+
+} // namespace hbctl
+
+using hbctl::IsLoadedForm;
+using hbctl::LoadedWindow;
+using hbctl::UnloadForm;
+
+void HelpAssistent::Private::Drop(QList<QMetaObject::Connection>& links)
+{
+    for (const auto& c : links)
+        QObject::disconnect(c);
+    links.clear();
+}
+
+void HelpAssistent::Private::SetAssistent(hbctl::frmAssi* w)
+{
+    Drop(assistLinks);
+    MyAssistent = w;
+    if (!w)
+        return;
+    assistLinks << QObject::connect(w, &platform::Form::Loaded, q, [this, w] { OnAssistLoad(w); });
+    assistLinks << QObject::connect(w, &platform::Form::Unloading, q, [this, w](bool& cancel) { OnAssistUnload(w, cancel); });
+}
+
+void HelpAssistent::Private::SetPicture(platform::PictureBox* p)
+{
+    Drop(pictureLinks);
+    MyAssistentPicture = p;
+    if (!p)
+        return;
+    pictureLinks << QObject::connect(p, &platform::Control::MouseDown, q, [this](int b, int s, float x, float y) {
+        if (!WindowModal())
+            emit q->AssistMouseDown(b, s, x, y);
+    });
+    pictureLinks << QObject::connect(p, &platform::Control::MouseUp, q, [this](int b, int s, float x, float y) {
+        if (!WindowModal())
+            emit q->AssistMouseUp(b, s, x, y);
+    });
+    pictureLinks << QObject::connect(p, &platform::Control::MouseMove, q, [this](int b, int s, float x, float y) {
+        if (!WindowModal())
+            emit q->AssistMouseMove(b, s, x, y);
+    });
+    pictureLinks << QObject::connect(p, &platform::Control::DblClick, q, [this] {
+        if (!WindowModal())
+            emit q->AssistDblClick();
+    });
+}
+
+void HelpAssistent::Private::SetTimer(platform::Timer* t)
+{
+    Drop(timerLinks);
+    MyAssistentTimer = t;
+    if (t)
+        timerLinks << QObject::connect(t, &platform::Timer::Tick, q, [this] { OnTimerTick(); });
+}
+
+void HelpAssistent::Private::SetBubble(QWidget* form)
+{
+    Drop(bubbleLinks);
+    bubbleHook.reset();
+    MyBubble = form;
+    if (!form)
+        return;
+    if (auto* builtIn = qobject_cast<hbctl::frmBubble*>(form)) {
+        // Outlives the form's unload, which comes before the request.
+        QObject::disconnect(answerLink);
+        answerLink = QObject::connect(builtIn, &hbctl::frmBubble::AssistantUnloadRequested, q,
+                                      [] { RequestAssistUnload(); });
+    }
+    if (auto* f = qobject_cast<platform::Form*>(form)) {
+        bubbleLinks << QObject::connect(f, &platform::Form::Loaded, q, [this, f] { OnBubbleLoad(f); });
+        bubbleLinks << QObject::connect(f, &platform::Form::Unloading, q, [this, f](bool&) { OnBubbleUnload(f); });
+        return;
+    }
+    // A plain window unloads when it is closed or deleted.
+    QPointer<QWidget> plain(form);
+    bubbleLinks << QObject::connect(form, &QObject::destroyed, q, [this] { OnPlainBubbleGone(nullptr); });
+    bubbleHook = std::make_unique<EventHook>(form, [this, plain](QObject*, QEvent* e) {
+        if (e->type() != QEvent::Close)
+            return;
+        // Whether the window accepts the close is known only after it has handled it.
+        QTimer::singleShot(0, q, [this, plain] {
+            if (plain && !plain->isVisible())
+                OnPlainBubbleGone(plain);
+        });
+    }, nullptr);
+}
+
+void HelpAssistent::Private::SetParentForm(QWidget* form)
+{
+    parentHook.reset();
+    MyParent = form;
+    if (!form)
+        return;
+    parentHook = std::make_unique<EventHook>(form->window(), [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::WindowActivate)
+            OnParentActivate();
+    }, nullptr);
+}
+
+bool HelpAssistent::Private::WindowModal() const
+{
+    hbctl::frmAssi* w = hbctl::frmAssi::Existing();
+    return w && w->Modal();
+}
+
+void HelpAssistent::Private::OnAssistLoad(hbctl::frmAssi* w)
+{
+    SetPicture(w->Picture1());
+    SetTimer(w->Timer1());
+    emit q->AssistIsVisible();
+}
+
+void HelpAssistent::Private::OnAssistUnload(hbctl::frmAssi* w, bool& cancel)
+{
+    QPointer<hbctl::frmAssi> window(w);
+    w->CMDClose()->setEnabled(true);
+    w->setModal(false);
+    ModalWait = false; // ends a message call that waits for a modal bubble
+    if (w->CloseStop()) {
+        cancel = true;
+        return;
+    }
+    PlayCloseTransition(w);
+    SetAssistent(nullptr);
+    SetPicture(nullptr);
+    SetTimer(nullptr);
+    platform::DoEvents();
+    if (window)
+        platform::SetOwner(window, SavedAssistOwner);
+    emit q->AssistIsHide();
+}
+
+void HelpAssistent::Private::OnTimerTick()
+{
+    static const QString marks[3] = {QStringLiteral("$$ANIMATIONEND"), QStringLiteral("$$STOPSOUND"),
+                                     QStringLiteral("$$BEGINSOUND")};
+    for (int i = 0; i < 3; ++i) {
+        if (!MyAssistentTimer || !MyAssistentTimer->Tag().contains(marks[i], Qt::CaseSensitive))
+            continue;
+        ClearTimerMark(MyAssistentTimer, marks[i]);
+        if (i == 0)
+            emit q->AnimationEnd();
+        else if (i == 1)
+            emit q->SoundStop();
+        else
+            emit q->SoundBegin();
+    }
+}
+
+void HelpAssistent::Private::ClearTimerMark(platform::Timer* t, const QString& mark)
+{
+    if (t)
+        t->setTag(shared::ReplaceText(t->Tag(), mark, QString(), shared::kIgnoringCase));
+}
+
+void HelpAssistent::Private::OnParentActivate()
+{
+    // Clicking into the host form hides the assistant's bubble; it stays loaded.
+    if (MyBubble && MyBubble->isVisible()) {
+        MyBubble->setVisible(false);
+        platform::DoEvents();
+    }
+}
+
+QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
+{
+    const QVariant id = form->property("ID");
+    if (!id.isValid())
+        return form->objectName();
+    return QString(); // the built-in bubble, or a form that calls itself one
+}
+
+void HelpAssistent::Private::OnBubbleLoad(QWidget* form)
+{
+    bubbleNameSeen = BubbleNameOf(form);
+    emit q->BubbleIsVisible(bubbleNameSeen);
+}
+
+void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
+{
+    QPointer<QWidget> bubble(form);
+    const QString name = BubbleNameOf(form);
+    QPointer<QWidget> remembered;
+    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing()) {
+        remembered = w->ThisBubbleForm();
+        w->setThisBubbleForm(nullptr);
+    }
+    if (bubble)
+        bubble->setVisible(false);
+    platform::DoEvents();
+    if (remembered && qobject_cast<hbctl::frmBubble*>(remembered.data())) {
+        if (bubble)
+            platform::SetOwner(bubble, SavedBubbleOwner);
+        if (MyBubble == form)
+            SetBubble(nullptr);
+        platform::DoEvents();
+    } else if (CloseWithBubble) {
+        if (bubble) {
+            bubble->setVisible(false);
+            platform::SetOwner(bubble, SavedBubbleOwner);
+        }
+        if (MyBubble == form)
+            SetBubble(nullptr);
+        platform::DoEvents();
+        RequestAssistUnload();
+    }
+    platform::DoEvents();
+    emit q->BubbleIsHide(name);
+}
+
+void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
+{
+    // Once per close or deletion: the hooks go first.
+    Drop(bubbleLinks);
+    bubbleHook.reset();
+    if (form) {
+        OnBubbleUnload(form);
+        return;
+    }
+    // Deleted: only the name seen when it came is left of it.
+    if (CloseWithBubble)
+        RequestAssistUnload();
+    emit q->BubbleIsHide(bubbleNameSeen);
+}
+
+void HelpAssistent::Private::RequestAssistUnload()
+{
+    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing(); w && w->IsLoaded())
+        w->Unload();
+}
+
+void HelpAssistent::Private::Transition(hbctl::frmAssi* w, Animations animation, QWidget* object, Directions direction, int action)
+{
+    hbctl::FormAnimation* fx = w->FormAnimation1();
+    switch (static_cast<int>(animation)) {
+    case anObject: fx->ActionObjectForm(w, object, action); break;
+    case anTray: fx->ActionTrayForm(w, action); break;
+    case anDirection: fx->ActionDirectionForm(w, static_cast<int>(direction), action); break;
+    case anForm: fx->ActionParentForm(w, object, action); break;
+    case anMousePointer: fx->ActionMouseForm(w, action); break;
+    default: break; // anNo and any other value: no transition
+    }
+}
+
+void HelpAssistent::Private::PlayOpenTransition(hbctl::frmAssi* w)
+{
+    // A transition that cannot run (no object to fly from) leaves the window to be
+    // shown plainly by the caller.
+    try {
+        Transition(w, openAnimation, openObject, openDirection, hbctl::FormAnimation::ShowAction);
+    } catch (const std::exception&) {
+    }
+}
+
+void HelpAssistent::Private::PlayCloseTransition(hbctl::frmAssi* w)
+{
+    QPointer<hbctl::frmAssi> window(w);
+    if (closeSleep != 0) {
+        emit q->AssistBeforeHide();
+        // Each call sleeps until the next event or second; the host stays responsive.
+        bool over = hbctl::WaitSeconds(closeSleep);
+        while (!over)
+            over = hbctl::WaitSeconds(0);
+    }
+    if (!window)
+        return;
+    try {
+        Transition(window, closeAnimation, closeObject, closeDirection, hbctl::FormAnimation::HideAction);
+    } catch (const std::exception&) {
+    }
+}
+
+void HelpAssistent::Private::AttachToParent(hbctl::frmAssi* w, QWidget* parentForm)
+{
+    SavedAssistOwner = platform::OwnerOf(w);
+    platform::SetOwner(w, parentForm ? parentForm->window() : nullptr);
+    if (parentForm) {
+        // An owned window goes away with its owner.
+        QPointer<hbctl::frmAssi> window(w);
+        QObject::connect(parentForm->window(), &QObject::destroyed, w, [window] {
+            // So does the bubble that the assistant window owns, first, as on a close.
+            QPointer<QWidget> bubble = window ? window->ThisBubbleForm() : nullptr;
+            if (bubble && platform::OwnerOf(bubble) == window && IsLoadedForm(bubble)) {
+                window->setCloseStop(false);
+                try {
+                    UnloadForm(bubble);
+                } catch (const std::exception&) {
+                }
+            }
+            if (window && window->IsLoaded()) {
+                window->setCloseStop(false);
+                window->Unload();
+            }
+        });
+    }
+}
+
+void HelpAssistent::Private::AttachBubble(hbctl::frmAssi* w, QWidget* form)
+{
+    SavedBubbleOwner = platform::OwnerOf(form);
+    platform::SetOwner(form, w);
+}
+
+bool HelpAssistent::Private::DismissBubble()
+{
+    hbctl::frmAssi* w = LoadedWindow();
+    if (!w || w->Modal())
+        return false;
+    if (!MyBubble)
+        return true;
+    if (MyBubble->isVisible()) {
+        MyBubble->setVisible(false);
+        platform::DoEvents();
+    }
+    return true;
+}
+
+void HelpAssistent::Private::ApplyTitle()
+{
+    if (hbctl::frmAssi* w = LoadedWindow()) {
+        w->setTitelFont(titleFont);
+        w->setTitel(title);
+    }
+}
+
+void HelpAssistent::Private::ApplyBubbleAnimation()
+{
+    if (hbctl::frmAssi* w = LoadedWindow()) {
+        w->setBubbleAnimation(bubbleAnimation);
+        w->setBubbleAniSteps(bubbleAnimationSteps);
+        w->setBubbleAniRadiusX(bubbleAnimationRadiusX);
+        w->setBubbleAniRadiusY(bubbleAnimationRadiusY);
+        w->setBubbleAniLineColor(bubbleAnimationLineColor);
+    }
+}
+
+void HelpAssistent::Private::CentreWithBubble(hbctl::frmAssi* w, QWidget* bubble)
+{
+    w->setLeft(platform::Screen::Width() / 2.0 - (w->Width() + platform::WidthOf(bubble)) / 2.0);
+    w->setTop(platform::Screen::Height() / 2.0 - (w->Height() + platform::HeightOf(bubble)) / 2.0);
+}
+
+bool HelpAssistent::Private::ModalLoop(QWidget* parentForm)
+{
+    QPointer<QWidget> parent(parentForm);
+    QPointer<HelpAssistent> self(q);
+    if (parent)
+        parent->setEnabled(false);
+    ModalWait = true;
+    // A host handler may delete the control; then the wait ends with it.
+    platform::WaitUntil([this, &self] { return !self || !ModalWait; });
+    if (self)
+        ModalWait = false;
+    if (parent)
+        parent->setEnabled(true);
+    return self != nullptr;
+}
+
+bool HelpAssistent::Private::Present(const Message& m)
+{
+    const bool wasOpen = LoadedWindow() != nullptr;
+    QPointer<hbctl::frmAssi> w;
+    QPointer<QWidget> form;
+    if (wasOpen) {
+        CloseWithBubble = false;
+        try {
+            if (MyBubble && MyBubble != m.userForm && IsLoadedForm(MyBubble))
+                UnloadForm(MyBubble);
+        } catch (const std::exception&) {
+        }
+        CloseWithBubble = true;
+        w = hbctl::frmAssi::Instance();
+        SetAssistent(w);
+        form = m.loadBubble();
+        if (w)
+            w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : true);
+    } else {
+        if (m.hostForm)
+            CloseWithBubble = true;
+        w = hbctl::frmAssi::Instance();
+        SetAssistent(w);
+        w->Load();
+        if (!w || !w->IsLoaded() || (m.hostForm && !m.userForm))
+            return true;
+        form = m.loadBubble();
+        if (w)
+            w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : false);
+    }
+    // Host handlers ran above; what they closed ends the message.
+    if (!w || !w->IsLoaded() || !form || (!m.hostForm && !IsLoadedForm(form)))
+        return true;
+
+    w->setThisBubbleForm(form);
+    ApplyBubbleAnimation();
+    HelpBubble* bubble = m.layOut(form);
+    bubble->setAutoSize(true);
+    bubble->MakeRoundedForm();
+    bubble->Refresh();
+    if (!m.hostForm)
+        platform::DoEvents();
+    if (!w || !form || (!m.hostForm && !w->IsLoaded()))
+        return true;
+
+    w->setModal(m.modal);
+    ApplyTitle();
+    if (!wasOpen)
+        CentreWithBubble(w, form);
+    w->setFirstShow(true);
+    if (!wasOpen) {
+        SetParentForm(m.parentForm);
+        PlayOpenTransition(w);
+        if (!w || !w->IsLoaded())
+            return true;
+        AttachToParent(w, m.parentForm);
+        w->Show();
+    }
+    platform::DoEvents();
+    platform::DoEvents();
+
+    if ((m.modal || m.display) && w && form && w->ThisBubbleForm() == form) {
+        w->MovingForm();
+        if (w && form) {
+            AttachBubble(w, form);
+            w->CheckTop();
+        }
+        if (form && (w || m.hostForm) && IsLoadedForm(form)) {
+            if (auto* f = qobject_cast<platform::Form*>(form.data()))
+                f->Show();
+            else
+                form->show();
+        }
+    }
+    // The button press asks the assistant window to unload, which ends the wait.
+    if (m.modal && w && w->IsLoaded())
+        return ModalLoop(m.parentForm);
+    return true;
+}

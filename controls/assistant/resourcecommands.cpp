@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// HelpAssistent's resource commands: the process's resource file, its information
+// streams and its animations.
+#include "helpassistent_p.h"
+
+#include "controls/common/funktionen.h"
+#include "controls/window/animationloader.h"
+#include "controls/window/frmassi.h"
+#include "controls/window/frmstorage.h"
+#include "platform/numeric.h"
+#include "platform/picture.h"
+#include "platform/timer.h"
+#include "shared/textroutines.h"
+#include "storage/resourcecheck.h"
+#include "storage/storage.h"
+#include "storage/streamreaders.h"
+
+using hbctl::LoadedWindow;
+
+namespace {
+
+// "Blanks at both ends removed": spaces only.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype a = 0;
+    qsizetype b = text.size();
+    while (a < b && text[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && text[b - 1] == QLatin1Char(' '))
+        --b;
+    return text.mid(a, b - a);
+}
+
+storage::Storage& Storage1() { return hbctl::frmStorage::Instance()->Storage1(); }
+
+QVariant ResText(const QString& stream)
+{
+    try {
+        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(), QStringLiteral("INFO"), stream));
+        if (QString(t).remove(QLatin1Char(' ')).isEmpty())
+            return QVariant();
+        return t;
+    } catch (const std::exception&) {
+        return QVariant();
+    }
+}
+
+QVariant ResNumber(const QString& stream)
+{
+    try {
+        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(), QStringLiteral("INFO"), stream));
+        return QVariant::fromValue<short>(platform::ToInt16(platform::Val(t)));
+    } catch (const std::exception&) {
+        return QVariant(); // beyond 16 bits
+    }
+}
+
+} // namespace
+
+bool HelpAssistent::OpenResource(const QString& FileName)
+{
+    try {
+        storage::Storage& s = Storage1();
+        s.Open(FileName);
+        const bool ok = storage::CheckResourceVersion(s);
+        d->resourceError = ok ? QString() : storage::VersionProblem(s);
+        return ok;
+    } catch (const std::exception& e) {
+        d->resourceError = storage::OpenFailureReason(FileName, e);
+        try {
+            Storage1().Close();
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+}
+
+bool HelpAssistent::CloseResource()
+{
+    try {
+        Storage1().Close();
+    } catch (const std::exception&) {
+    }
+    try {
+        return !Storage1().Opened();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QVariant HelpAssistent::AnimationList()
+{
+    QStringList names;
+    try {
+        storage::Storage& s = Storage1();
+        QString name = s.Dir(QStringLiteral("ANIMATIONS"));
+        while (!name.isEmpty()) {
+            if (names.isEmpty())
+                names << QString(); // element 0 stays empty
+            names << name;
+            name = s.Dir(QString());
+        }
+    } catch (const std::exception&) {
+        names = QStringList{QString()};
+    }
+    return names;
+}
+
+bool HelpAssistent::ShowAnimation(const QString& Name)
+{
+    hbctl::frmAssi* w = LoadedWindow();
+    if (!w)
+        return false;
+    // The loader announces the new animation as this control's AnimationBegin.
+    const QMetaObject::Connection link = connect(w, &hbctl::frmAssi::AnimationBegin, this, &HelpAssistent::AnimationBegin);
+    const bool started = hbctl::LoadAnimation(Name);
+    disconnect(link);
+    return started;
+}
+
+void HelpAssistent::StopSound()
+{
+    hbctl::frmAssi* w = LoadedWindow();
+    if (!w || !hbctl::StopSoundNow())
+        return;
+    // The player's own report of this stop would come twice.
+    Private::ClearTimerMark(w->Timer1(), QStringLiteral("$$STOPSOUND"));
+    emit SoundStop();
+}
+
+QVariant HelpAssistent::ResCompanyName() const { return ResText(QStringLiteral("CompanyName")); }
+QVariant HelpAssistent::ResFileDescription() const { return ResText(QStringLiteral("FileDescription")); }
+QVariant HelpAssistent::ResLegalCopyright() const { return ResText(QStringLiteral("LegalCopyright")); }
+QVariant HelpAssistent::ResProductName() const { return ResText(QStringLiteral("ProductName")); }
+QVariant HelpAssistent::ResVersionMajor() const { return ResNumber(QStringLiteral("VersionMajor")); }
+QVariant HelpAssistent::ResVersionMinor() const { return ResNumber(QStringLiteral("VersionMinor")); }
+QVariant HelpAssistent::ResVersionRevision() const { return ResNumber(QStringLiteral("VersionRevision")); }
+
+QString HelpAssistent::ResourceError() const { return d->resourceError; }
+
+QVariant HelpAssistent::ResLegalBitmap() const
+{
+    try {
+        platform::Picture picture;
+        if (storage::ReadStreamPicture(Storage1(), QStringLiteral("INFO"), QStringLiteral("LegalBitmap"), picture))
+            return picture.Image();
+    } catch (const std::exception&) {
+    }
+    return QVariant();
+}
