@@ -22,7 +22,8 @@ using hbctl::frmAssi;
 
 namespace {
 
-// A resource file: INFO texts by name, animations by name and course.
+// A resource file: INFO texts by name, animations by name and course, on a four-frame
+// strip of 32 x 24.
 struct FileSpec {
     QString version = QStringLiteral("Velmora Hintbox 1.0");
     QString width = QStringLiteral("32");
@@ -35,34 +36,18 @@ struct FileSpec {
 
 void WriteFile(const QString& path, const FileSpec& spec)
 {
-    storage::Storage s;
-    s.setFlagReadWrite(2);
-    s.Open(path);
-    auto text = [&](const QString& stream, const QString& value) {
-        const std::int16_t nr = s.FreeStream();
-        s.OpenStream(nr, stream);
-        s.WriteLine(nr, value);
-        s.CloseStream(nr);
-    };
-    s.MkDir(QStringLiteral("INFO"));
-    text(QStringLiteral("INFO\\Version"), spec.version);
-    text(QStringLiteral("INFO\\Width"), spec.width);
-    text(QStringLiteral("INFO\\Height"), spec.height);
-    for (const auto& [name, value] : spec.info)
-        text(QStringLiteral("INFO\\") + name, value);
-    if (!spec.legal.isNull())
-        s.PictureToStream(platform::Picture(spec.legal), QStringLiteral("INFO\\LegalBitmap"));
-    s.MkDir(QStringLiteral("BITMAPS"));
-    s.PictureToStream(platform::Picture(window_test::Strip(4, 32, 24)), QStringLiteral("BITMAPS\\Strip"));
-    if (spec.animationsStorage)
-        s.MkDir(QStringLiteral("ANIMATIONS"));
-    for (const auto& [name, course] : spec.animations) {
-        s.MkDir(QStringLiteral("ANIMATIONS\\") + name);
-        text(QStringLiteral("ANIMATIONS\\") + name + QStringLiteral("\\Bitmap"), QStringLiteral("Strip"));
-        text(QStringLiteral("ANIMATIONS\\") + name + QStringLiteral("\\Course"), course);
-    }
-    s.Save();
-    s.Close();
+    window_test::ResourceSpec file;
+    file.version = spec.version;
+    file.width = spec.width;
+    file.height = spec.height;
+    file.info = spec.info;
+    file.legal = spec.legal;
+    file.strip = window_test::Strip(4, 32, 24);
+    file.wavsStorage = false;
+    file.animationsStorage = spec.animationsStorage;
+    for (const auto& [name, course] : spec.animations)
+        file.animations.append({name, course, QString()});
+    window_test::WriteResourceFile(path, file);
 }
 
 class AssistantResources : public ::testing::Test {

@@ -145,9 +145,20 @@ inline QImage CharacterStrip(int frames, int w, int h)
 struct ResourceAnimation {
     QString name, course, defaultTime;
 };
-inline void WriteResourceFile(const QString& path, const QImage& strip, int frameW, int frameH,
-                              const QList<QPair<QString, QByteArray>>& waves,
-                              const QList<ResourceAnimation>& animations)
+// Everything such a file may hold; the texts are written as they stand, so a test may give
+// a wrong version marker or a size that is no number.
+struct ResourceSpec {
+    QString version = QStringLiteral("Velmora Hintbox 1.0");
+    QString width, height;
+    QList<QPair<QString, QString>> info; // further INFO texts by name
+    QImage legal;                        // INFO\LegalBitmap when not null
+    QImage strip;                        // BITMAPS\Strip
+    QList<QPair<QString, QByteArray>> waves;
+    QList<ResourceAnimation> animations;
+    bool wavsStorage = true;       // a WAVS storage even without sounds
+    bool animationsStorage = true; // false: no ANIMATIONS storage at all
+};
+inline void WriteResourceFile(const QString& path, const ResourceSpec& spec)
 {
     storage::Storage s;
     s.setFlagReadWrite(2);
@@ -159,20 +170,27 @@ inline void WriteResourceFile(const QString& path, const QImage& strip, int fram
         s.CloseStream(nr);
     };
     s.MkDir(QStringLiteral("INFO"));
-    text(QStringLiteral("INFO\\Version"), QStringLiteral("Velmora Hintbox 1.0"));
-    text(QStringLiteral("INFO\\Width"), QString::number(frameW));
-    text(QStringLiteral("INFO\\Height"), QString::number(frameH));
+    text(QStringLiteral("INFO\\Version"), spec.version);
+    text(QStringLiteral("INFO\\Width"), spec.width);
+    text(QStringLiteral("INFO\\Height"), spec.height);
+    for (const auto& [name, value] : spec.info)
+        text(QStringLiteral("INFO\\") + name, value);
+    if (!spec.legal.isNull())
+        s.PictureToStream(platform::Picture(spec.legal), QStringLiteral("INFO\\LegalBitmap"));
     s.MkDir(QStringLiteral("BITMAPS"));
-    s.PictureToStream(platform::Picture(strip), QStringLiteral("BITMAPS\\Strip"));
-    s.MkDir(QStringLiteral("WAVS"));
-    for (const auto& [name, bytes] : waves) {
-        const std::int16_t nr = s.FreeStream();
-        s.OpenStream(nr, QStringLiteral("WAVS\\") + name);
-        s.WriteData(nr, QString::fromLatin1(bytes), static_cast<std::int32_t>(bytes.size()));
-        s.CloseStream(nr);
+    s.PictureToStream(platform::Picture(spec.strip), QStringLiteral("BITMAPS\\Strip"));
+    if (spec.wavsStorage || !spec.waves.isEmpty()) {
+        s.MkDir(QStringLiteral("WAVS"));
+        for (const auto& [name, bytes] : spec.waves) {
+            const std::int16_t nr = s.FreeStream();
+            s.OpenStream(nr, QStringLiteral("WAVS\\") + name);
+            s.WriteData(nr, QString::fromLatin1(bytes), static_cast<std::int32_t>(bytes.size()));
+            s.CloseStream(nr);
+        }
     }
-    s.MkDir(QStringLiteral("ANIMATIONS"));
-    for (const ResourceAnimation& a : animations) {
+    if (spec.animationsStorage)
+        s.MkDir(QStringLiteral("ANIMATIONS"));
+    for (const ResourceAnimation& a : spec.animations) {
         s.MkDir(QStringLiteral("ANIMATIONS\\") + a.name);
         text(QStringLiteral("ANIMATIONS\\") + a.name + QStringLiteral("\\Bitmap"), QStringLiteral("Strip"));
         text(QStringLiteral("ANIMATIONS\\") + a.name + QStringLiteral("\\Course"), a.course);
@@ -181,6 +199,19 @@ inline void WriteResourceFile(const QString& path, const QImage& strip, int fram
     }
     s.Save();
     s.Close();
+}
+// The usual file: a strip of frames of one size, sounds and animations.
+inline void WriteResourceFile(const QString& path, const QImage& strip, int frameW, int frameH,
+                              const QList<QPair<QString, QByteArray>>& waves,
+                              const QList<ResourceAnimation>& animations)
+{
+    ResourceSpec spec;
+    spec.width = QString::number(frameW);
+    spec.height = QString::number(frameH);
+    spec.strip = strip;
+    spec.waves = waves;
+    spec.animations = animations;
+    WriteResourceFile(path, spec);
 }
 
 } // namespace window_test

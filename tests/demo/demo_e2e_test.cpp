@@ -55,6 +55,20 @@ bool Eventually(const std::function<bool()>& done, int timeoutMs = 15000)
     return true;
 }
 
+// Watches a condition that must not come true for the whole of a span, failing at the first
+// sign: a check that something does not happen, without trusting one look after a sleep.
+bool Never(const std::function<bool()>& happened, int spanMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (happened())
+            return false;
+        QThread::msleep(50);
+    } while (clock.elapsed() < spanMs);
+    return !happened();
+}
+
 QString Text(const QJsonObject& control) { return control.value("text").toString(); }
 
 QStringList Items(const QJsonObject& control)
@@ -275,10 +289,9 @@ TEST_F(DemoTest, StartsWithoutTheResourceFile)
 
     // "Animate" with nothing to choose plays nothing.
     ASSERT_TRUE(demo.Click("Form1", "Command5"));
-    QThread::msleep(600);
-    EXPECT_TRUE(demo.Running());
-    EXPECT_EQ(demo.ControlText("Form1", "Label7"), "-");
-    EXPECT_EQ(demo.ControlText("Form1", "Label8"), "-");
+    EXPECT_TRUE(Never([&] {
+        return !demo.Running() || demo.ControlText("Form1", "Label7") != "-" || demo.ControlText("Form1", "Label8") != "-";
+    }, 800)) << "an animation or sound started, or the demo ended";
 
     // Without a frame size the assistant is no more than its frame and title band.
     EXPECT_EQ(demo.Control("frmAssi", "Picture1").value("rect").toObject().value("w").toInt(), 0);
@@ -366,8 +379,7 @@ TEST_F(DemoTest, HostBubblesAndTheirButtons)
     // Set without display: the bubble loads but shows when the assistant is double-clicked.
     ASSERT_TRUE(demo.Click("Form1", "Command1"));
     EXPECT_TRUE(demo.WaitText("Form1", "Label1", "Visible: Form2"));
-    QThread::msleep(500);
-    EXPECT_TRUE(demo.Window("Form2").isEmpty());
+    EXPECT_TRUE(Never([&] { return !demo.Window("Form2").isEmpty(); }, 600)) << "the bubble showed without a double-click";
     ASSERT_TRUE(demo.Click("frmAssi", "Picture1", 1, true));
     EXPECT_TRUE(demo.WaitWindow("Form2"));
     EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List1")).contains("DblClick"); }));
