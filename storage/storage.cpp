@@ -753,14 +753,13 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
     });
 }
 
-void Storage::PictureToStream(const platform::Picture& picture, const QString& streamName)
+void Storage::BytesToStream(const QByteArray& bytes, const QString& streamName, const QString& what)
 {
     Run(0, [&] {
         d->Doc();
         d->NextFreeNumber();
         const NodeId node = d->OpenOrCreate(streamName);
-        d->RequireWritable(QStringLiteral("PictureToStream"));
-        const QByteArray bytes = picture.Save(); // BMP for bitmaps, ICO for icons
+        d->RequireWritable(what);
         ++d->writes;
         d->doc->SetContent(node, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         d->CommitIfDirect();
@@ -768,18 +767,18 @@ void Storage::PictureToStream(const platform::Picture& picture, const QString& s
     });
 }
 
-platform::Picture Storage::StreamToPicture(const QString& streamName)
+QByteArray Storage::StreamToBytes(const QString& streamName)
 {
-    return Run(platform::Picture(), [&] {
+    return Run(QByteArray(), [&] {
         d->Doc();
         d->NextFreeNumber();
         // Opened as OpenStream opens: a missing stream is created (read-write) and
-        // yields the empty picture.
+        // yields no bytes.
         const NodeId node = d->OpenOrCreate(streamName);
         d->CommitIfDirect();
         QByteArray bytes(static_cast<qsizetype>(d->doc->Size(node)), Qt::Uninitialized);
         d->doc->Read(node, 0, bytes.data(), static_cast<std::size_t>(bytes.size()));
-        return platform::Picture::FromBytes(bytes);
+        return bytes;
     });
 }
 

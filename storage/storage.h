@@ -9,13 +9,16 @@
 // Text crosses this interface one character per byte (Latin-1, see platform/bytetext.h).
 
 #include "platform/error.h"
-#include "platform/picture.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+
+namespace platform {
+class Picture;
+}
 
 namespace storage {
 
@@ -81,8 +84,14 @@ public:
     std::uint32_t Length(std::int16_t streamNr);
     QString Input(std::int16_t streamNr, std::int32_t count);
     void FileToStream(const QString& fileName, const QString& streamName);
+    // Pictures need Qt Gui: these two live in the hbstorage_pictures library (pictures.cpp),
+    // so that the component itself needs Qt Core only.
     void PictureToStream(const platform::Picture& picture, const QString& streamName);
     platform::Picture StreamToPicture(const QString& streamName);
+    // What they stand on: the whole stream's bytes set and read, the stream opened as
+    // OpenStream opens it. `what` names the operation in a refusal.
+    void BytesToStream(const QByteArray& bytes, const QString& streamName, const QString& what);
+    QByteArray StreamToBytes(const QString& streamName);
 
 signals:
     void StorageError(std::int16_t ErrorNumber, const QString& ErrorName);

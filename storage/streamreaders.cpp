@@ -95,19 +95,17 @@ QString ReadStreamData(Storage& storage, const QString& folder, const QString& s
     });
 }
 
-bool ReadStreamPicture(Storage& storage, const QString& folder, const QString& stream, platform::Picture& picture)
+bool ReadStreamBytes(Storage& storage, const QString& folder, const QString& stream, QByteArray& bytes)
 {
     FailureWatch watch(storage);
     try {
-        platform::Picture loaded = storage.StreamToPicture(PathOf(folder, stream));
+        QByteArray read = storage.StreamToBytes(PathOf(folder, stream));
         watch.Check();
-        if (!loaded.IsEmpty()) {
-            picture = std::move(loaded);
-            return true;
-        }
+        bytes = std::move(read);
+        return true;
     } catch (...) {
     }
-    picture = platform::Picture();
+    bytes.clear();
     return false;
 }
 

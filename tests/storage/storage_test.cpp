@@ -6,7 +6,6 @@
 #include "storagetesting.h"
 
 #include <QFileInfo>
-#include <QImage>
 
 #include <functional>
 #include <map>
@@ -512,7 +511,7 @@ TEST_F(StorageTest, ImportedStreamsReadBackBeforeAndAfterEverySave)
         std::map<QString, QByteArray> expected;
     };
     const QByteArray wave = Pattern(100000, 1), other = Pattern(9000, 2), small = Pattern(700, 3);
-    const QByteArray bmp = platform::Picture::EncodeBmp(QImage(40, 30, QImage::Format_RGB32));
+    const QByteArray bmp = Pattern(3654, 4); // a stream set whole, as pictures are
     const Case cases[] = {
         {"imports only", [](Storage&) {}, {{"w", wave}, {"p", bmp}, {"s", small}}},
         {"an import written into", [](Storage& st) {
@@ -536,7 +535,7 @@ TEST_F(StorageTest, ImportedStreamsReadBackBeforeAndAfterEverySave)
         const QString name = QStringLiteral("%1.anr").arg(&c - cases);
         Storage& st = Fresh(name);
         st.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("w"));
-        st.PictureToStream(platform::Picture::FromFile(PathOf(QStringLiteral("in.bmp"))), QStringLiteral("p"));
+        st.BytesToStream(bmp, QStringLiteral("p"), QStringLiteral("test"));
         st.FileToStream(PathOf(QStringLiteral("small.wav")), QStringLiteral("s"));
         c.change(st);
         auto expectStreams = [&](const char* when) {
@@ -635,46 +634,19 @@ TEST_F(StorageTest, FileToStreamOfAMissingFileFailsBeforeAnyStream)
     EXPECT_EQ(ErrorOf([&] { s.FileToStream(dir.path(), QStringLiteral("w")); }), 1004) << "a directory";
 }
 
-TEST_F(StorageTest, PicturesAreStoredAsImageFilesAndLoadBack)
+TEST_F(StorageTest, BytesSetWholeReadBackAndAMissingStreamOpensAsOpenStreamDoes)
 {
+    // Read-write: created empty, no bytes; read only: Access Denied (below).
     Fresh();
-    QImage image(5, 3, QImage::Format_RGB32);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            image.setPixel(x, y, qRgb(40 * x, 80 * y, 7));
-    const platform::Picture bitmap(image, platform::Picture::Kind::Bitmap);
-    s.PictureToStream(bitmap, QStringLiteral("bmp"));
-    EXPECT_EQ(GetStream(s, QStringLiteral("bmp")), platform::Picture::EncodeBmp(image));
-    EXPECT_TRUE(GetStream(s, QStringLiteral("bmp")).startsWith("BM"));
-    EXPECT_EQ(s.StreamToPicture(QStringLiteral("bmp")), bitmap);
-
-    QImage iconImage(16, 16, QImage::Format_ARGB32);
-    iconImage.fill(qRgba(200, 10, 10, 255));
-    const platform::Picture icon(iconImage, platform::Picture::Kind::Icon);
-    s.PictureToStream(icon, QStringLiteral("ico"));
-    EXPECT_TRUE(GetStream(s, QStringLiteral("ico")).startsWith(QByteArray("\0\0\1\0", 4)));
-    EXPECT_EQ(s.StreamToPicture(QStringLiteral("ico")).kind(), platform::Picture::Kind::Icon);
-}
-
-TEST_F(StorageTest, StreamWithoutAnImageGivesAnEmptyPicture)
-{
-    Fresh();
-    PutStream(s, QStringLiteral("text"), "not a picture");
-    EXPECT_TRUE(s.StreamToPicture(QStringLiteral("text")).IsEmpty());
-    s.PictureToStream(platform::Picture(), QStringLiteral("none"));
-    EXPECT_EQ(GetStream(s, QStringLiteral("none")), QByteArray());
-}
-
-TEST_F(StorageTest, StreamToPictureOfAMissingStreamOpensItAsOpenStreamDoes)
-{
-    // Read-write: created empty, an empty picture; read only: Access Denied (below).
-    Fresh();
-    platform::Picture picture;
-    EXPECT_EQ(ErrorOf([&] { picture = s.StreamToPicture(QStringLiteral("missing")); }), 0);
-    EXPECT_TRUE(picture.IsEmpty());
+    QByteArray bytes("x");
+    EXPECT_EQ(ErrorOf([&] { bytes = s.StreamToBytes(QStringLiteral("missing")); }), 0);
+    EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(s.Dir(QStringLiteral(".")), QStringLiteral("missing"));
-    EXPECT_EQ(s.DirInfo(), 2);
-    EXPECT_EQ(ErrorOf([&] { s.StreamToPicture(QStringLiteral("nodir\\x")); }), 1102);
+    EXPECT_EQ(ErrorOf([&] { s.StreamToBytes(QStringLiteral("nodir\\x")); }), 1102);
+
+    s.BytesToStream(QByteArray("BM\0\1", 4), QStringLiteral("bmp"), QStringLiteral("test"));
+    EXPECT_EQ(GetStream(s, QStringLiteral("bmp")), QByteArray("BM\0\1", 4));
+    EXPECT_EQ(s.StreamToBytes(QStringLiteral("bmp")), QByteArray("BM\0\1", 4));
 }
 
 // --- Errors in general -----------------------------------------------------------------
@@ -701,8 +673,8 @@ TEST_F(StorageTest, EveryOperationButOpenNeedsADocument)
         [&] { s.Length(1); },
         [&] { s.Input(1, 1); },
         [&] { s.FileToStream(PathOf(QStringLiteral("x")), QStringLiteral("a")); },
-        [&] { s.PictureToStream(platform::Picture(), QStringLiteral("a")); },
-        [&] { s.StreamToPicture(QStringLiteral("a")); },
+        [&] { s.BytesToStream(QByteArray(), QStringLiteral("a"), QStringLiteral("test")); },
+        [&] { s.StreamToBytes(QStringLiteral("a")); },
     };
     int i = 0;
     for (const auto& op : operations)
@@ -889,10 +861,10 @@ TEST_F(StorageTest, ReadOnlyRefusesEveryChange)
     EXPECT_EQ(ErrorOf([&] { s.WriteData(1, QStringLiteral("y"), 1); }), 1101);
     s.CloseStream(1);
     EXPECT_EQ(ErrorOf([&] { s.OpenStream(1, QStringLiteral("missing")); }), 1101);
-    EXPECT_EQ(ErrorOf([&] { s.StreamToPicture(QStringLiteral("missing")); }), 1101);
+    EXPECT_EQ(ErrorOf([&] { s.StreamToBytes(QStringLiteral("missing")); }), 1101);
     EXPECT_EQ(ErrorOf([&] { s.MkDir(QStringLiteral("B")); }), 1101);
     EXPECT_EQ(ErrorOf([&] { s.Del(QStringLiteral("A")); }), 1101);
-    EXPECT_EQ(ErrorOf([&] { s.PictureToStream(platform::Picture(), QStringLiteral("p")); }), 1101);
+    EXPECT_EQ(ErrorOf([&] { s.BytesToStream(QByteArray(), QStringLiteral("p"), QStringLiteral("test")); }), 1101);
     WriteFile(PathOf(QStringLiteral("in")), "data");
     EXPECT_EQ(ErrorOf([&] { s.FileToStream(PathOf(QStringLiteral("in")), QStringLiteral("s")); }), 1101);
     s.Save(); // nothing to write

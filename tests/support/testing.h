@@ -5,10 +5,13 @@
 
 #include <QByteArray>
 #include <QtEndian>
-#include <QImage>
 #include <QList>
 #include <QString>
-// Programs that test widgets; the codec's and the text routines' tests link no widgets.
+// Programs that test pictures and widgets; the codec's and the text routines' tests link
+// Qt Core only.
+#ifdef QT_GUI_LIB
+#include <QImage>
+#endif
 #ifdef QT_WIDGETS_LIB
 #include <QPixmap>
 #include <QWidget>
@@ -73,6 +76,7 @@ inline void Snapshot(QWidget* widget, const QString& name)
 }
 #endif
 
+#ifdef QT_GUI_LIB
 // "#" for pixels equal to the colour, "." for others: a picture as rows of text.
 inline QString Ascii(const QImage& img, QRgb on)
 {
@@ -84,5 +88,6 @@ inline QString Ascii(const QImage& img, QRgb on)
     }
     return out;
 }
+#endif
 
 } // namespace testing_support
