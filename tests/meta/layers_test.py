@@ -5,7 +5,9 @@
 Outer layers: platform <- shared <- storage <- controls <- resmith, demo, designer, tools.
 Inside controls/: the top-level leaf headers <- common <- bubble <- window <- assistant
 <- the factory and the library entry. storage/ and shared/ stand on Qt Core (and the
-Core part of platform/) only: no Qt Widgets, no toolkit part of platform/.
+Core part of platform/) only: no Qt Widgets, no toolkit part of platform/. The one
+exception is storage's picture adapter (the hbstorage_pictures library), which exists to
+join Storage to the toolkit's pictures.
 
 usage: layers_test.py SOURCE_ROOT QT_WIDGETS_INCLUDE_DIR
 """
@@ -26,7 +28,7 @@ def cmake_list(text, start):
     """The file names of a hb_library(...) call that begins with start."""
     at = text.index(start)
     body = text[at + len(start):text.index(")", at)]
-    return {w for w in body.split() if w.endswith(".h")}
+    return {w for w in body.split() if w.endswith((".h", ".cpp"))}
 
 
 def main():
@@ -37,6 +39,9 @@ def main():
     widgets = set(os.listdir(widgets_dir))
     with open(os.path.join(root, "platform", "CMakeLists.txt")) as f:
         platform_core = cmake_list(f.read(), "hb_library(hbplatform_core STATIC")
+    with open(os.path.join(root, "storage", "CMakeLists.txt")) as f:
+        picture_adapter = {os.path.join("storage", n)
+                           for n in cmake_list(f.read(), "hb_library(hbstorage_pictures STATIC")}
     # hbctl/NAME includes forward to a source file of controls/ (or platform/).
     with open(os.path.join(root, "controls", "CMakeLists.txt")) as f:
         forwarders = {name: os.path.normpath(os.path.join("controls", src))
@@ -84,7 +89,8 @@ def main():
                     if OUTER[to_layer] > OUTER[layer]:
                         faults.append(f"{where}: {layer} is below {to_layer}")
                     elif (layer in ("storage", "shared") and to_layer == "platform"
-                          and os.path.basename(target) not in platform_core):
+                          and os.path.basename(target) not in platform_core
+                          and source not in picture_adapter):
                         faults.append(f"{where}: the toolkit part of platform/")
                     elif layer == "controls" and to_layer == "controls":
                         here, there = inner_rank(source), inner_rank(target)

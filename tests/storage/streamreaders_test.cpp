@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The readers of animation resource files: results, and that no failure escapes.
+#include "platform/picture.h"
 #include "storage/streamreaders.h"
 #include "storagetesting.h"
 
