@@ -72,12 +72,8 @@ bool Document::CommitInPlace()
     const std::uint32_t sector = 1u << shift;
     const std::uint32_t per = sector / 4;
 
-    const std::vector<NodeId> order = EntryOrder();
-    if (order.size() > kMaxRegSid)
-        throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
-    std::vector<std::uint32_t> entryOf(nodes_.size(), kNoStream);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        entryOf[order[i]] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> entryOf;
+    const std::vector<NodeId> order = EntryOrder(entryOf);
     for (NodeId id : order)
         if (nodes_[id].type == ObjectType::Stream && nodes_[id].size > 0 && nodes_[id].size < kMiniStreamCutoff &&
             !nodes_[id].Pending())

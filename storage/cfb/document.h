@@ -153,7 +153,8 @@ private:
     std::uint32_t SectorShiftForSave() const;
     std::vector<DirEntry> BuildEntries(const std::vector<NodeId>& order, const std::vector<std::uint32_t>& entryOf,
                                        const std::vector<Placement>& placed, std::uint64_t miniBytes) const;
-    std::vector<NodeId> EntryOrder() const;
+    // The entries in breadth-first order, the root first, and each node's entry number.
+    std::vector<NodeId> EntryOrder(std::vector<std::uint32_t>& entryOf) const;
     void WriteFile(OutputFile& out, std::vector<Placement>& placed, bool inPlace, std::uint32_t shift) const;
     bool CanSaveInPlace(const std::string& target, std::uint32_t shift) const;
     void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;

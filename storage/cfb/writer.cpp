@@ -101,12 +101,17 @@ std::vector<DirEntry> Document::BuildEntries(const std::vector<NodeId>& order, c
     return entries;
 }
 
-std::vector<NodeId> Document::EntryOrder() const
+std::vector<NodeId> Document::EntryOrder(std::vector<std::uint32_t>& entryOf) const
 {
     std::vector<NodeId> order{kRootNode};
     for (std::size_t i = 0; i < order.size(); ++i)
         for (NodeId c : nodes_[order[i]].children)
             order.push_back(c);
+    if (order.size() > kMaxRegSid)
+        throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
+    entryOf.assign(nodes_.size(), kNoStream);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        entryOf[order[i]] = static_cast<std::uint32_t>(i);
     return order;
 }
 
@@ -129,13 +134,8 @@ void Document::WriteFile(OutputFile& out, std::vector<Placement>& placed, bool i
     const std::uint32_t kSector = 1u << kShift;
     const std::uint32_t kLinksPerSector = kSector / 4;
     const bool v4 = kShift == kSectorShiftV4;
-    // Entries in breadth-first order, the root first.
-    const std::vector<NodeId> order = EntryOrder();
-    if (order.size() > kMaxRegSid)
-        throw Misuse(Status::DocfileTooLarge, "too many elements for one document");
-    std::vector<std::uint32_t> entryOf(nodes_.size(), kNoStream);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        entryOf[order[i]] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> entryOf;
+    const std::vector<NodeId> order = EntryOrder(entryOf);
 
     std::vector<NodeId> big, small;
     std::uint64_t bigSectors = 0, miniUnits = 0;
