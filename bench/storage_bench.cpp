@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -251,53 +252,114 @@ void BM_Save200MB(benchmark::State& state)
 }
 BENCHMARK(BM_Save200MB)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Codec, text interface and one read() of the file, in the same iteration. The ratios
-// are of the fastest iterations: other work on a shared machine only adds time.
+double CpuSeconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Every stream through the component's text interface, as hbctl reads sounds.
+void ReadAllAsText(const QString& path)
+{
+    storage::Storage s;
+    s.setFlagReadWrite(0);
+    s.Open(path);
+    qsizetype total = 0;
+    for (int i = 0; i < kStreams; ++i) {
+        s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
+        total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
+        s.CloseStream(1);
+    }
+    s.Close();
+    benchmark::DoNotOptimize(total);
+}
+
+// The same bytes through the codec, the file opened and locked as the component opens it.
+void ReadAllThroughCodec(const QString& path, std::vector<char>& buffer)
+{
+    auto doc = cfb::Document::Load(cfb::File::OpenLocked(QFile::encodeName(path).toStdString(), false));
+    std::uint64_t total = 0;
+    for (cfb::NodeId storage : doc->Children(cfb::kRootNode))
+        for (cfb::NodeId stream : doc->Children(storage))
+            total += doc->Read(stream, 0, buffer.data(), buffer.size());
+    benchmark::DoNotOptimize(total);
+}
+
+// Only writing what the text interface hands out: a fresh string per stream, two bytes
+// per stream byte, nothing read. Text can cost no less than the codec plus this.
+void WriteCharactersOnly()
+{
+    for (int i = 0; i < kStreams; ++i) {
+        QString text(kStreamBytes, Qt::Uninitialized);
+        std::memset(static_cast<void*>(text.data()), 'a' + i % 26, static_cast<std::size_t>(text.size()) * sizeof(QChar));
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+// Text interface, codec, one read() of the file and the characters' stores, in the same
+// iteration, their order turned each round so that none always runs on the caches another
+// left. The page cache is warm for all. Figures are medians: ms of wall time, and ratios
+// taken within each iteration, of wall and of process CPU time (on a shared machine,
+// waiting for a core adds wall time but no CPU time).
 void BM_TextAgainstCodecAndCat(benchmark::State& state)
 {
     const QString path = BigDocument();
     std::vector<char> whole(static_cast<std::size_t>(QFileInfo(path).size()));
     std::vector<char> buffer(kStreamBytes);
     ReadWholeFile(path, whole);
-    double text = 1e9, codec = 1e9, cat = 1e9;
+    enum { Text, Codec, Cat, Store, Passes };
+    std::vector<double> wall[Passes], cpu[Passes], xCodec, xCat, xCodecCpu, xCatCpu, xFloor;
+    int round = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        {
-            storage::Storage s;
-            s.setFlagReadWrite(0);
-            s.Open(path);
-            qsizetype total = 0;
-            for (int i = 0; i < kStreams; ++i) {
-                s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
-                total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
-                s.CloseStream(1);
+        double w[Passes] = {}, c[Passes] = {};
+        for (int k = 0; k < Passes; ++k) {
+            const int pass = (k + round) % Passes;
+            const double c0 = CpuSeconds();
+            const auto t0 = Clock::now();
+            switch (pass) {
+            case Text: ReadAllAsText(path); break;
+            case Codec: ReadAllThroughCodec(path, buffer); break;
+            case Cat: ReadWholeFile(path, whole); break;
+            default: WriteCharactersOnly(); break;
             }
-            s.Close();
-            benchmark::DoNotOptimize(total);
+            w[pass] = Seconds(t0, Clock::now());
+            c[pass] = CpuSeconds() - c0;
         }
-        const double t = Seconds(t0, Clock::now());
-        text = std::min(text, t);
-        state.SetIterationTime(t);
-        t0 = Clock::now();
-        {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-            auto doc = cfb::Document::Load(cfb::File::Adopt(fd, path.toStdString()));
-            std::uint64_t total = 0;
-            for (cfb::NodeId storage : doc->Children(cfb::kRootNode))
-                for (cfb::NodeId stream : doc->Children(storage))
-                    total += doc->Read(stream, 0, buffer.data(), buffer.size());
-            benchmark::DoNotOptimize(total);
+        ++round;
+        for (int p = 0; p < Passes; ++p) {
+            wall[p].push_back(w[p]);
+            cpu[p].push_back(c[p]);
         }
-        codec = std::min(codec, Seconds(t0, Clock::now()));
-        cat = std::min(cat, ReadWholeFile(path, whole));
+        xCodec.push_back(w[Text] / w[Codec]);
+        xCat.push_back(w[Text] / w[Cat]);
+        xCodecCpu.push_back(c[Text] / c[Codec]);
+        xCatCpu.push_back(c[Text] / c[Cat]);
+        xFloor.push_back((c[Codec] + c[Store]) / c[Codec]);
+        state.SetIterationTime(w[Text]);
     }
-    state.counters["text_ms"] = text * 1000;
-    state.counters["codec_ms"] = codec * 1000;
-    state.counters["cat_ms"] = cat * 1000;
-    state.counters["x_codec"] = text / codec;
-    state.counters["x_cat"] = text / cat;
+    state.counters["text_ms"] = Median(wall[Text]) * 1000;
+    state.counters["codec_ms"] = Median(wall[Codec]) * 1000;
+    state.counters["cat_ms"] = Median(wall[Cat]) * 1000;
+    state.counters["store_ms"] = Median(wall[Store]) * 1000;
+    state.counters["text_cpu_ms"] = Median(cpu[Text]) * 1000;
+    state.counters["codec_cpu_ms"] = Median(cpu[Codec]) * 1000;
+    state.counters["cat_cpu_ms"] = Median(cpu[Cat]) * 1000;
+    state.counters["x_codec"] = Median(xCodec);
+    state.counters["x_cat"] = Median(xCat);
+    state.counters["x_codec_cpu"] = Median(xCodecCpu);
+    state.counters["x_cat_cpu"] = Median(xCatCpu);
+    // The least x_codec_cpu could be: the codec plus the characters' stores.
+    state.counters["x_codec_floor"] = Median(xFloor);
 }
-BENCHMARK(BM_TextAgainstCodecAndCat)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAgainstCodecAndCat)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
 
 std::uint64_t StatusKb(const char* field)
 {
