@@ -294,7 +294,7 @@ void ReadAllThroughCodec(const QString& path, std::vector<char>& buffer)
 }
 
 // Only writing what the text interface hands out: a fresh string per stream, two bytes
-// per stream byte, nothing read. Text can cost no less than the codec plus this.
+// per stream byte, nothing read: what widening adds to the codec can hardly be less.
 void WriteCharactersOnly()
 {
     for (int i = 0; i < kStreams; ++i) {
@@ -308,7 +308,8 @@ void WriteCharactersOnly()
 // iteration, their order turned each round so that none always runs on the caches another
 // left. The page cache is warm for all. Figures are medians: ms of wall time, and ratios
 // taken within each iteration, of wall and of process CPU time (on a shared machine,
-// waiting for a core adds wall time but no CPU time).
+// waiting for a core adds wall time but no CPU time). Text hands out two bytes per byte
+// read, so its ratio to the codec cannot come near 1.
 void BM_TextAgainstCodecAndCat(benchmark::State& state)
 {
     const QString path = BigDocument();
@@ -316,7 +317,7 @@ void BM_TextAgainstCodecAndCat(benchmark::State& state)
     std::vector<char> buffer(kStreamBytes);
     ReadWholeFile(path, whole);
     enum { Text, Codec, Cat, Store, Passes };
-    std::vector<double> wall[Passes], cpu[Passes], xCodec, xCat, xCodecCpu, xCatCpu, xFloor;
+    std::vector<double> wall[Passes], cpu[Passes], xCodec, xCat, xCodecCpu, xCatCpu, xPlusStore;
     int round = 0;
     for (auto _ : state) {
         double w[Passes] = {}, c[Passes] = {};
@@ -342,7 +343,7 @@ void BM_TextAgainstCodecAndCat(benchmark::State& state)
         xCat.push_back(w[Text] / w[Cat]);
         xCodecCpu.push_back(c[Text] / c[Codec]);
         xCatCpu.push_back(c[Text] / c[Cat]);
-        xFloor.push_back((c[Codec] + c[Store]) / c[Codec]);
+        xPlusStore.push_back((c[Codec] + c[Store]) / c[Codec]);
         state.SetIterationTime(w[Text]);
     }
     state.counters["text_ms"] = Median(wall[Text]) * 1000;
@@ -352,12 +353,13 @@ void BM_TextAgainstCodecAndCat(benchmark::State& state)
     state.counters["text_cpu_ms"] = Median(cpu[Text]) * 1000;
     state.counters["codec_cpu_ms"] = Median(cpu[Codec]) * 1000;
     state.counters["cat_cpu_ms"] = Median(cpu[Cat]) * 1000;
+    state.counters["store_cpu_ms"] = Median(cpu[Store]) * 1000;
     state.counters["x_codec"] = Median(xCodec);
     state.counters["x_cat"] = Median(xCat);
     state.counters["x_codec_cpu"] = Median(xCodecCpu);
     state.counters["x_cat_cpu"] = Median(xCatCpu);
-    // The least x_codec_cpu could be: the codec plus the characters' stores.
-    state.counters["x_codec_floor"] = Median(xFloor);
+    // Near the least x_codec_cpu can be: the codec plus only storing the characters.
+    state.counters["x_codec_plus_store"] = Median(xPlusStore);
 }
 BENCHMARK(BM_TextAgainstCodecAndCat)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
 

@@ -47,7 +47,8 @@ struct StreamSlot {
 // back, so that no byte is overwritten before it is read: Latin-1, exactly as
 // QString::fromLatin1, without a second buffer. (Reading in blocks through a small
 // buffer measured slower: the result is written either way, and the kernel's copy
-// into it is cheaper than a second pass.)
+// into it is cheaper than a second pass. Nor did 32- or 64-byte or non-temporal stores
+// help: the loop is bound by storing twice the bytes, not by its instructions.)
 void WidenInPlace(QChar* text, std::size_t n)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
