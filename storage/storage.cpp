@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <map>
 #include <new>
 #include <utility>
@@ -68,6 +69,30 @@ void WidenInPlace(QChar* text, std::size_t n)
         out[i] = in[i];
     }
 }
+
+// The same widening from front to back, for bytes stored n bytes after `out` in one
+// buffer: each block is loaded before its characters are stored, and a store never
+// reaches bytes not yet read, so the two halves of a large read can each be read and
+// widened in a region of their own.
+void WidenForward(const unsigned char* in, char16_t* out, std::size_t n)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = in[i];
+}
+
+// Reads of this size and more run as two halves at once: reading and widening are each
+// bound by copying memory, which a second core speeds up, while starting a thread costs
+// tens of microseconds.
+constexpr std::size_t kSplitReadBytes = std::size_t{2} << 20;
 
 // The file a name stands for. A symbolic link is followed, so that a save replaces the
 // file it points to, not the link.
@@ -722,8 +747,39 @@ QString Storage::Input(std::int16_t streamNr, std::int32_t count)
         const auto n = static_cast<qsizetype>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(count)));
         // Read straight into the result and widened there.
         QString text(n, Qt::Uninitialized);
-        const std::size_t got = d->doc->Read(s.node, s.position, text.data(), static_cast<std::size_t>(n));
-        WidenInPlace(text.data(), got);
+        std::size_t got = 0;
+        const auto want = static_cast<std::size_t>(n);
+        if (want >= kSplitReadBytes) {
+            // Half A's bytes go to [h, 2h) and widen into [0, 2h); half B's to
+            // [n + h, 2n) and widen into [2h, 2n). The stream's chain is followed first,
+            // so that the two reads share it without changing it.
+            const cfb::Document& doc = *d->doc;
+            doc.Check(s.node);
+            auto* chars = reinterpret_cast<char16_t*>(text.data());
+            auto* bytes = reinterpret_cast<unsigned char*>(chars);
+            const std::size_t h = want / 2;
+            const std::uint64_t at = s.position;
+            auto second = std::async(std::launch::async, [&] {
+                const std::size_t m = doc.Read(s.node, at + h, bytes + want + h, want - h);
+                WidenForward(bytes + want + h, chars + h, m);
+                return m;
+            });
+            std::size_t first = 0;
+            try {
+                first = doc.Read(s.node, at, bytes + h, h);
+            } catch (...) {
+                second.wait();
+                throw;
+            }
+            WidenForward(bytes + h, chars, first);
+            const std::size_t rest = second.get();
+            // The size was taken from the stream itself, so a short half means the file
+            // changed under us; keep only what was read in one piece.
+            got = first < h ? first : h + rest;
+        } else {
+            got = d->doc->Read(s.node, s.position, text.data(), want);
+            WidenInPlace(text.data(), got);
+        }
         text.truncate(static_cast<qsizetype>(got));
         s.position += static_cast<std::uint32_t>(got);
         return text;

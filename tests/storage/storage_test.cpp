@@ -153,6 +153,33 @@ TEST_F(StorageTest, InputOfEveryLengthGivesOneCharacterPerByte)
     EXPECT_EQ(s.Input(1, 1000).size(), bytes.size() - at);
 }
 
+TEST_F(StorageTest, LargeInputsAtOddPlacesGiveOneCharacterPerByte)
+{
+    // Large reads run as two halves at once: lengths and starts that split a sector or
+    // a widening block, from a saved file, from pending data, and past the end.
+    Fresh();
+    const QByteArray a = Pattern((5 << 20) + 77, 4);
+    PutStream(s, QStringLiteral("a"), a);
+    const auto check = [&](const char* where) {
+        s.OpenStream(1, QStringLiteral("a"));
+        qsizetype at = 0;
+        for (const int n : {(2 << 20) + 1, 3, (2 << 20) + 4097, 1 << 20}) {
+            const QString got = s.Input(1, n);
+            const QByteArray want = a.mid(at, n);
+            ASSERT_EQ(got.size(), want.size()) << where << " at " << at;
+            EXPECT_TRUE(got == QString::fromLatin1(want)) << where << " at " << at << " length " << n;
+            at += got.size();
+        }
+        EXPECT_EQ(at, a.size()) << where;
+        s.CloseStream(1);
+    };
+    check("pending");
+    s.Save();
+    s.Close();
+    s.Open(PathOf(QStringLiteral("doc.anr")));
+    check("saved");
+}
+
 TEST_F(StorageTest, LargeStreamsWrittenInPiecesReadBackWhateverTheOrder)
 {
     // Written on in a file beside the document: appended, interleaved with another
