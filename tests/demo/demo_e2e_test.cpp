@@ -243,8 +243,10 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     ASSERT_TRUE(demo.WaitWindow("frmAssi")) << "the assistant opens at the start";
     ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
     const QJsonObject combo = demo.Control("Form1", "Combo2");
-    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Hokus", "Ending"}));
-    EXPECT_EQ(combo.value("current").toInt(), 3);
+    EXPECT_EQ(Items(combo), (QStringList{"MoveLeft", "MoveRight", "MoveUp", "MoveDown", "GestureLeft", "GestureRight",
+                                         "GestureUp", "GestureDown", "IdleBlink", "IdleStretch", "IdleSway", "Run",
+                                         "Peng", "Hokus", "Ending"}));
+    EXPECT_EQ(combo.value("current").toInt(), 14);
     EXPECT_EQ(Text(combo), "Ending");
     // The opening plays "Run": its start reaches the animation label.
     EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label7") != "-"; }));
