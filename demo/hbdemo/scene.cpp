@@ -82,14 +82,14 @@ void Form1::PlayScene()
         home = QPoint(static_cast<int>(a->AssistLeft()), static_cast<int>(a->AssistTop()));
     else
         a->Show();
-    // Walk to a spot below and right of the scene button, point at it, think aloud, walk back.
+    // Walk down beside the queue list, point up at the scene button, think aloud, walk back.
     const QPoint button = ToTwips(Command10->mapToGlobal(Command10->rect().center()));
-    const QPoint spot(button.x() + 3600, button.y() + 900);
-    a->MoveTo(spot.x(), spot.y(), 260);
+    const QPoint spot(button.x() + 2400, button.y() + 4800);
+    a->MoveTo(spot.x(), spot.y(), 220);
     a->GestureAt(button.x(), button.y());
     a->Think(QStringLiteral("This button plays the scene: I walk, point, think, and walk back."));
     a->Wait(3);
-    sceneLast_ = a->MoveTo(home.x(), home.y(), 260);
+    sceneLast_ = a->MoveTo(home.x(), home.y(), 220);
 }
 
 } // namespace hbdemo
