@@ -259,8 +259,8 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     EXPECT_EQ(demo.ControlText("Form1", "Label8"), "-");
     // Chosen by typing its name into the open list: "Peng" ends with a pop.
     ASSERT_TRUE(demo.Click("Form1", "Combo2"));
-    ASSERT_TRUE(Run("xdotool", {"sleep", "0.3", "type", "--delay", "80", "Peng"}));
-    ASSERT_TRUE(Run("xdotool", {"sleep", "0.2", "key", "Return"}));
+    ASSERT_TRUE(::Run("xdotool", {"sleep", "0.3", "type", "--delay", "80", "Peng"}));
+    ASSERT_TRUE(::Run("xdotool", {"sleep", "0.2", "key", "Return"}));
     ASSERT_TRUE(demo.WaitText("Form1", "Combo2", "Peng"));
     ASSERT_TRUE(demo.Click("Form1", "Command5"));
     EXPECT_TRUE(demo.WaitText("Form1", "Label8", "Begin"));
