@@ -5,6 +5,23 @@ using VelmoraHintbox::RequestStatus;
 
 namespace hbctl {
 
+namespace {
+
+class Retired : public QObject {
+public:
+    Retired(std::unique_ptr<Request> request, QObject* parent) : QObject(parent), request_(std::move(request)) {}
+
+private:
+    std::unique_ptr<Request> request_;
+};
+
+} // namespace
+
+void RequestQueue::Retire(std::unique_ptr<Request> request)
+{
+    (new Retired(std::move(request), this))->deleteLater();
+}
+
 RequestQueue::RequestQueue()
 {
     next_.setSingleShot(true);
@@ -34,7 +51,6 @@ int RequestQueue::Add(std::unique_ptr<Request> request)
 
 void RequestQueue::StartNext()
 {
-    retired_.clear();
     if (running_ || waiting_.empty())
         return;
     running_ = std::move(waiting_.front());
@@ -55,9 +71,8 @@ void RequestQueue::OnFinished(int number, RequestStatus status, const QString& r
 {
     if (!running_ || running_->number_ != number)
         return;
-    // The request may still be on the stack: it is deleted on the next start.
     running_->finish_ = nullptr;
-    retired_.push_back(std::move(running_));
+    Retire(std::move(running_));
     emit Completed(number, status, reason);
     if (running_)
         return; // a handler started something already
@@ -67,11 +82,20 @@ void RequestQueue::OnFinished(int number, RequestStatus status, const QString& r
         emit Drained();
 }
 
+bool RequestQueue::CancelRunning()
+{
+    const int number = running_->number_;
+    running_->finish_ = nullptr; // nothing it does from here on ends it twice
+    running_->Cancel();
+    running_->AfterCancel();
+    return running_ && running_->number_ == number;
+}
+
 bool RequestQueue::Stop(int number)
 {
     if (running_ && running_->number_ == number) {
-        running_->Cancel();
-        OnFinished(number, VelmoraHintbox::rsCancelled, QString());
+        if (CancelRunning())
+            OnFinished(number, VelmoraHintbox::rsCancelled, QString());
         return true;
     }
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
@@ -94,10 +118,10 @@ void RequestQueue::StopAll()
     dropped.swap(waiting_);
     if (running_) {
         const int number = running_->number_;
-        running_->Cancel();
-        running_->finish_ = nullptr;
-        retired_.push_back(std::move(running_));
-        emit Completed(number, VelmoraHintbox::rsCancelled, QString());
+        if (CancelRunning()) {
+            Retire(std::move(running_));
+            emit Completed(number, VelmoraHintbox::rsCancelled, QString());
+        }
     }
     for (const auto& r : dropped)
         emit Completed(r->number_, VelmoraHintbox::rsCancelled, QString());
@@ -112,8 +136,8 @@ void RequestQueue::FailRunning(const QString& reason)
     if (!running_)
         return;
     const int number = running_->number_;
-    running_->Cancel();
-    OnFinished(number, VelmoraHintbox::rsFailed, reason);
+    if (CancelRunning())
+        OnFinished(number, VelmoraHintbox::rsFailed, reason);
 }
 
 } // namespace hbctl

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace hbctl {
 
@@ -35,8 +34,12 @@ public:
         finish_ = std::move(finish);
         Start();
     }
-    // Stops the work under way; no report follows from the request itself.
+    // Stops the work under way; no report follows from the request itself, and no event
+    // of the host's runs (it is also called while the control is destroyed).
     virtual void Cancel() {}
+    // After a cancel by the host or a failure: what the host should still hear of the
+    // work that was under way (events may run).
+    virtual void AfterCancel() {}
     // Whether the request fails when the assistant window closes under it.
     virtual bool NeedsWindow() const { return true; }
 
@@ -88,11 +91,15 @@ signals:
 private:
     void StartNext();
     void OnFinished(int number, VelmoraHintbox::RequestStatus status, const QString& reason);
+    // Cancels the running request; False when a handler ended or replaced it meanwhile.
+    bool CancelRunning();
 
     int lastNumber_ = 0;
     std::unique_ptr<Request> running_;
     std::deque<std::unique_ptr<Request>> waiting_;
-    std::vector<std::unique_ptr<Request>> retired_; // ended, maybe still on the stack
+    // An ended request may still be on the stack, under a host handler that waits in an
+    // event loop of its own: it is deleted when control is back in the loop it ended in.
+    void Retire(std::unique_ptr<Request> request);
     QTimer next_; // single shot: the next request starts outside the caller's stack
 };
 

@@ -147,9 +147,17 @@ public:
             return;
         glide_->Stop();
         if (walking_)
+            StopPlayer();
+    }
+    void AfterCancel() override
+    {
+        if (!glide_)
+            return;
+        QPointer<HelpAssistent> q(d_.q);
+        if (walking_)
             StandOnFirstFrame();
-        if (window_ && moved_)
-            emit d_.q->AssistIsMove();
+        if (q && window_ && moved_)
+            emit q->AssistIsMove();
     }
 
 protected:

@@ -47,7 +47,8 @@ public:
     }
     void TearDown() override
     {
-        a->CloseResource();
+        if (a)
+            a->CloseResource();
         HostFixture::TearDown();
         hbctl::BitmapsDefs::Instance().Clear();
     }
@@ -396,6 +397,48 @@ TEST_F(AssistantLife, AHostAnimationCancelsAPlayingRequest)
     EXPECT_TRUE(completed.contains(n));
     EXPECT_TRUE(log.events.contains(QStringLiteral("RequestComplete(%1,1)").arg(n)));
     a->StopAll();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssistantLife, AHandlerThatWaitsInItsOwnLoopHoldsTheQueueUntilItReturns)
+{
+    OpenWith(kWalker);
+    // A host that answers the end of a request with a wait of its own, as a modal message
+    // does: the next request starts after the handler, and the ended one (still on the
+    // stack under the handler) is not freed during the wait.
+    QStringList duringWait;
+    QObject::connect(a, &HelpAssistent::RequestComplete, [&](int n) {
+        if (n != 1)
+            return;
+        const qsizetype before = log.events.size();
+        platform::WaitUntil([] { return false; }, 150);
+        duringWait = log.events.mid(before);
+        EXPECT_FALSE(a->Stop(1));
+    });
+    a->Play(QStringLiteral("Wave"));
+    a->Wait(0);
+    const int last = a->MoveTo(3000, 1500, 3000);
+    ASSERT_TRUE(RunUntilComplete(last));
+    EXPECT_EQ(completed, (QList<int>{1, 2, 3}));
+    EXPECT_FALSE(duringWait.contains(QStringLiteral("RequestStart(2)")));
+}
+
+TEST_F(AssistantLife, ADeletedControlLeavesTheWindowStillAndSilent)
+{
+    OpenWith(kWalker, 0, 0);
+    a->MoveTo(9000, 0, 100);
+    a->Wait(1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return WindowPx().x() > 2; }, kPatienceMs));
+    delete a;
+    a = nullptr;
+    const QPoint stopped = WindowPx();
+    platform::WaitUntil([] { return false; }, 150);
+    EXPECT_EQ(WindowPx(), stopped);
+    EXPECT_FALSE(Window()->Timer1()->IsRunning());
+    EXPECT_EQ(completed, QList<int>{});
 }
 
 } // namespace
