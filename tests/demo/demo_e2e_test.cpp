@@ -295,6 +295,8 @@ TEST_F(DemoTest, TheQueuedScenePlaysEndToEndWithEveryEventInOrder)
     const QJsonObject home = demo.Window("frmAssi").value("frame").toObject();
     ASSERT_TRUE(demo.Click("Form1", "Command10"));
     // Walking away, pointing, a thought, a pause, walking back.
+    EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List2")).contains("Start 1"); }));
+    Shot("scene_walk");
     EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List2")).contains("Start 2"); }));
     Shot("scene_gesture");
     EXPECT_TRUE(Eventually([&] { return demo.Window("frmBubble").value("visible").toBool(); }));
