@@ -6,6 +6,7 @@
 #include "window_support.h"
 
 #include "controls/assistant/idle.h"
+#include "controls/bubble/helpbutton.h"
 #include "controls/assistant/requests.h"
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
@@ -294,8 +295,12 @@ TEST_F(AssistantLife, AThoughtBubbleFollowsTheGlidingWindowToTheCornerWhereItFit
     const platform::RectPx want = Window()->BubbleRect(Window()->FittingPlacement());
     const platform::RectPx me = platform::WindowRect(Window());
     EXPECT_EQ(last.offset, QPoint(want.left - me.left, want.top - me.top));
-    // A thought does not wait and its bubble does not close the window.
+    // A thought does not wait, and its button closes the bubble but not the window.
     EXPECT_EQ(log.events.count(QStringLiteral("BubbleIsVisible()")), 1);
+    emit bubble->Button(0)->Click();
+    ASSERT_TRUE(platform::WaitUntil([&] { return log.events.contains(QStringLiteral("BubbleIsHide()")); }, kPatienceMs));
+    EXPECT_TRUE(a->AssistVisible());
+    EXPECT_FALSE(log.events.contains(QStringLiteral("AssistIsHide")));
 }
 
 TEST_F(AssistantLife, IdlingBeginsOnlyAfterTheSetTimeAndARequestEndsItAtOnce)
