@@ -120,8 +120,10 @@ void BM_GlideAcrossTheScreen(benchmark::State& state)
 }
 BENCHMARK(BM_GlideAcrossTheScreen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Idling with IdleSeconds 4: from the end of the first idle animation to the start of the
-// next one, a pause of 2 to 6 s in which nothing is planned but that start.
+// Idling with IdleSeconds 4: from shortly after the end of the first idle animation to the
+// start of the next one, a pause of 2 to 6 s in which nothing is planned but that start. The
+// window closes when the next animation begins, so its loading (reading and decoding the
+// strip) is inside the figure; the pause itself wakes the program once.
 void BM_IdleBetweenAnimations(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -135,6 +137,8 @@ void BM_IdleBetweenAnimations(benchmark::State& state)
         QObject::connect(stage.a, &HelpAssistent::AnimationEnd, [&] { ++ends; });
         stage.a->setIdleSeconds(4);
         platform::WaitUntil([&] { return stage.a->Idling() && ends >= 1; });
+        // The last frame's painting settles first; what is left is the pause itself.
+        platform::ProcessEventsFor(300);
         const int before = begins;
         const double cpu0 = ProcessCpuSeconds();
         QElapsedTimer clock;
