@@ -78,4 +78,12 @@ enum AligmentTyp : int {
 };
 Q_ENUM_NS(AligmentTyp)
 
+// How a queued request of the assistant ended (RequestComplete).
+enum RequestStatus : int {
+    rsDone = 0,
+    rsCancelled = 1,
+    rsFailed = 2,
+};
+Q_ENUM_NS(RequestStatus)
+
 } // namespace VelmoraHintbox

@@ -40,6 +40,7 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     d->ApplyDefaults(parent ? parent->font() : font());
     d->picture = hbctl::LibraryIcon();
     setFixedSize(platform::Screen::ToPixelsX(hbctl::kControlSizeTw), platform::Screen::ToPixelsY(hbctl::kControlSizeTw));
+    d->SetUpLife();
 }
 
 HelpAssistent::~HelpAssistent()
@@ -283,6 +284,7 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
             t.push_back(Field(key("Color", i), Int32(hbctl::kPaleYellow), [i](auto& p) -> auto& { return p.buttons[i].color; }));
         for (int i = 0; i < 3; ++i)
             t.push_back(Field(key("Aligment", i), Int32(alToMiddle), [i](auto& p) -> auto& { return p.buttons[i].alignment; }));
+        t.push_back(Field(QStringLiteral("IdleSeconds"), Int32(0), [](auto& p) -> auto& { return p.idleSeconds; }));
         return t;
     }();
     return table;
@@ -416,40 +418,19 @@ bool HelpAssistent::AssistMove(int& x, int& y)
     if (!w)
         return false;
     const platform::RectPx r0 = platform::WindowRect(w);
-    const qint64 wPx = r0.width();
-    const qint64 hPx = r0.height();
-    const int tppx = platform::Screen::TwipsPerPixelX();
-    const int tppy = platform::Screen::TwipsPerPixelY();
-    const qint64 screenW = platform::Screen::Width() / tppx;
-    const qint64 screenH = platform::Screen::Height() / tppy;
     qint64 nx = x;
     qint64 ny = y;
-    platform::RectPx t;
-    auto target = [&] {
-        const qint64 left = platform::RoundHalfEven(static_cast<double>(nx) / tppx);
-        const qint64 top = platform::RoundHalfEven(static_cast<double>(ny) / tppy);
-        t = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + wPx), static_cast<int>(top + hPx)};
-    };
     if (d->moveOnlyDesktop) {
-        ny = std::max<qint64>(ny, 0);
-        nx = std::max<qint64>(nx, 0);
-        // Pull the window back until its bottom and right edges lie on the screen.
-        for (;;) {
-            target();
-            if (t.bottom > screenH)
-                ny -= (t.bottom - screenH) * tppy;
-            else if (t.right > screenW)
-                nx -= (t.right - screenW) * tppx;
-            else
-                break;
-        }
+        Private::ClampToDesktop(r0, nx, ny);
         x = static_cast<int>(nx);
         y = static_cast<int>(ny);
         if (w->Left() == x && w->Top() == y)
             return false;
-    } else {
-        target();
     }
+    const qint64 left = platform::RoundHalfEven(static_cast<double>(nx) / platform::Screen::TwipsPerPixelX());
+    const qint64 top = platform::RoundHalfEven(static_cast<double>(ny) / platform::Screen::TwipsPerPixelY());
+    const platform::RectPx t = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + r0.width()),
+                                static_cast<int>(top + r0.height())};
     emit AssistBeforeMove();
     if (!w)
         return false;
@@ -516,37 +497,43 @@ void HelpAssistent::AssistPopupMenu(QMenu* Menu, const QVariant& Flags, const QV
 
 short HelpAssistent::AssistMessage(QWidget* ParentForm, const QString& Text, const QVariant& Durable)
 {
-    Private::Message m;
+    Private::Message m = d->BuiltInMessage(Text);
     m.parentForm = ParentForm;
     m.durable = Durable;
+    d->Present(m);
+    return hbctl::BubbleAnswer();
+}
+
+HelpAssistent::Private::Message HelpAssistent::Private::BuiltInMessage(const QString& text)
+{
+    Message m;
     m.loadBubble = [this]() -> QWidget* {
         hbctl::frmBubble* form = hbctl::frmBubble::Instance();
-        d->SetBubble(form);
-        d->OnBubbleLoad(form);
+        SetBubble(form);
+        OnBubbleLoad(form);
         return form;
     };
-    m.layOut = [this, &Text](QWidget* shown) {
+    m.layOut = [this, text](QWidget* shown) {
         auto* form = static_cast<hbctl::frmBubble*>(shown);
         HelpBubble* bubble = form->Bubble();
-        bubble->setBackColor(d->bubbleBackColor);
-        bubble->setRectangleColor(d->bubbleRectangleColor);
-        form->MsgText()->setLabelFont(d->bubbleFont);
-        form->MsgText()->setForeColor(d->bubbleFontColor);
-        form->MsgLine()->setBorderColor(d->bubbleLineColor);
+        bubble->setBackColor(bubbleBackColor);
+        bubble->setRectangleColor(bubbleRectangleColor);
+        form->MsgText()->setLabelFont(bubbleFont);
+        form->MsgText()->setForeColor(bubbleFontColor);
+        form->MsgLine()->setBorderColor(bubbleLineColor);
 
-        d->SetMessageIcon(form);
-        form->MsgText()->setCaption(d->WrapMessageText(form, Text));
-        d->PlaceMessageText(form);
+        SetMessageIcon(form);
+        form->MsgText()->setCaption(WrapMessageText(form, text));
+        PlaceMessageText(form);
         Private::PlaceMessageLine(form);
-        d->LayoutMessageButtons(form);
+        LayoutMessageButtons(form);
 
         HelpButton* first = form->Button(0);
         form->setHeight(platform::TopOf(first) + platform::HeightOf(first) + 100);
         form->setWidth(form->MsgLine()->X1() + form->MsgLine()->X2());
         return bubble;
     };
-    d->Present(m);
-    return hbctl::BubbleAnswer();
+    return m;
 }
 
 void HelpAssistent::AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bool Modal, const QVariant& Durable,

@@ -83,6 +83,8 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(QVariant ResLegalBitmap READ ResLegalBitmap)
     Q_PROPERTY(QString ResourceError READ ResourceError)
     Q_PROPERTY(QFont AssistTitleFont READ AssistTitleFont WRITE setAssistTitleFont)
+    Q_PROPERTY(int IdleSeconds READ IdleSeconds WRITE setIdleSeconds)
+    Q_PROPERTY(bool Idling READ Idling)
 
 public:
     explicit HelpAssistent(QWidget* parent = nullptr);
@@ -218,7 +220,47 @@ public:
     void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
     void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
 
+    // Request queue. Each member adds a request and returns its number (from 1, never
+    // reused by this control) at once, or 0 for an argument it cannot take; requests run
+    // one after another, each announced by RequestStart and ended by RequestComplete.
+    // Positions are twips on the screen, as for AssistMove. The blocking members above do
+    // not go through the queue.
+    Q_INVOKABLE int Play(const QString& Name);
+    // Glides the window's top-left corner to x, y at Speed pixels per second (default 200),
+    // playing the walking animation for the direction (MoveLeft, MoveRight, MoveUp,
+    // MoveDown) when the character has it. MoveOnlyDesktop applies to the target; an open
+    // bubble goes with the window.
+    Q_INVOKABLE int MoveTo(int x, int y, const QVariant& Speed = QVariant());
+    // Plays GestureLeft, GestureRight, GestureUp or GestureDown, after the direction of the
+    // point from the character's centre.
+    Q_INVOKABLE int GestureAt(int x, int y);
+    // 0 to 86400 seconds.
+    Q_INVOKABLE int Wait(double Seconds);
+    // Open the window (at its last place, with the opening transition) and close it.
+    Q_INVOKABLE int Show();
+    Q_INVOKABLE int Hide();
+    // The message bubble with Text, its buttons closing only the bubble; the queue goes on
+    // at once.
+    Q_INVOKABLE int Think(const QString& Text);
+    // Cancels a waiting or running request; False when it is neither.
+    Q_INVOKABLE bool Stop(int Number);
+    // Cancels the running request and every waiting one, in their order.
+    Q_INVOKABLE void StopAll();
+    // Seconds without requests or clicks on the assistant before it plays its Idle…
+    // animations; 0 (the default) switches idling off.
+    int IdleSeconds() const;
+    void setIdleSeconds(int value);
+    // Between IdleBegin and IdleEnd.
+    bool Idling() const;
+
 signals:
+    // Request queue and idling.
+    void RequestStart(int Number);
+    // Reason says why a request failed; empty otherwise.
+    void RequestComplete(int Number, VelmoraHintbox::RequestStatus Status, const QString& Reason);
+    void IdleBegin();
+    void IdleEnd();
+
     void SoundBegin();
     void SoundStop();
     void AnimationBegin();

@@ -4,6 +4,8 @@
 // The private part of HelpAssistent, shared by the files the control is written in.
 
 #include "helpassistent.h"
+#include "idle.h"
+#include "requestqueue.h"
 
 #include <QImage>
 #include <QList>
@@ -16,6 +18,7 @@
 class HelpBubble;
 
 namespace platform {
+struct RectPx;
 class PictureBox;
 class Timer;
 } // namespace platform
@@ -195,5 +198,20 @@ public:
     // Returns False when the control was deleted during the wait: nothing of it may be
     // touched then.
     bool ModalLoop(QWidget* parentForm);
+    // The built-in message bubble with a text; the caller sets the parent form and the kind.
+    Message BuiltInMessage(const QString& text);
+
+    // --- request queue and idling (lifecommands.cpp, requests.cpp, idle.cpp) ---------------
+    // Pulls a target position (twips) back until a window of rectangle `window` lies on the
+    // screen, as MoveOnlyDesktop wants it.
+    static void ClampToDesktop(const platform::RectPx& window, qint64& x, qint64& y);
+    // The queue, idling and their links to the control's events.
+    void SetUpLife();
+    int Enqueue(std::unique_ptr<hbctl::Request> request);
+    int idleSeconds = 0;
+    QPoint lastPlace; // where Hide found the window, twips
+    bool placeKnown = false;
+    std::unique_ptr<hbctl::RequestQueue> queue;
+    std::unique_ptr<hbctl::Idle> idle;
 };
 

@@ -435,23 +435,13 @@ void frmAssi::MovingForm()
     QPointer<frmAssi> self(this);
     const int tppx = platform::Screen::TwipsPerPixelX();
     const int tppy = platform::Screen::TwipsPerPixelY();
-    const auto screenW = platform::IntDiv(platform::Screen::Width(), tppx);
-    const auto screenH = platform::IntDiv(platform::Screen::Height(), tppy);
 
     form->setVisible(false);
     platform::MoveTo(form, -1000, -1000);
     QPointer<HelpBubble> bubble = BubbleOf(form);
 
-    int placement = 3;
-    platform::RectPx r = BubbleRect(3);
-    if (screenH < r.bottom) {
-        placement = 1;
-        r = BubbleRect(1);
-    }
-    if (screenW < r.right) {
-        placement = placement == 1 ? 0 : 2;
-        r = BubbleRect(placement);
-    }
+    const int placement = FittingPlacement();
+    const platform::RectPx r = BubbleRect(placement);
     platform::MoveTo(form, static_cast<double>(r.left) * tppx, static_cast<double>(r.top) * tppy);
 
     if (bubble)
@@ -474,6 +464,57 @@ void frmAssi::MovingForm()
     ZoomBubble();
     for (int i = 0; i < 2 && self; ++i)
         platform::DoEvents();
+}
+
+int frmAssi::FittingPlacement() const
+{
+    const auto screenW = platform::IntDiv(platform::Screen::Width(), platform::Screen::TwipsPerPixelX());
+    const auto screenH = platform::IntDiv(platform::Screen::Height(), platform::Screen::TwipsPerPixelY());
+    int placement = 3;
+    if (screenH < BubbleRect(3).bottom)
+        placement = 1;
+    if (screenW < BubbleRect(placement).right)
+        placement = placement == 1 ? 0 : 2;
+    return placement;
+}
+
+void frmAssi::FollowBubble(bool start)
+{
+    QWidget* form = thisBubbleForm_;
+    if (!form || !form->isVisible() || busy_) {
+        followed_ = nullptr;
+        return;
+    }
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    const int tppy = platform::Screen::TwipsPerPixelY();
+    const platform::RectPx me = platform::WindowRect(this);
+    if (start || followed_ != form) {
+        const platform::RectPx at = platform::WindowRect(form);
+        followed_ = form;
+        bubbleOffset_ = QPoint(at.left - me.left, at.top - me.top);
+        if (start)
+            return;
+    }
+    const int placement = FittingPlacement();
+    HelpBubble* bubble = BubbleOf(form);
+    if (!bubble || bubble->Style() == kStyleForPlacement[placement]) {
+        platform::MoveTo(form, static_cast<double>(me.left + bubbleOffset_.x()) * tppx,
+                         static_cast<double>(me.top + bubbleOffset_.y()) * tppy);
+        return;
+    }
+    // The corner changes: the bubble takes its new shape first, then its place.
+    QPointer<frmAssi> self(this);
+    bubble->setStyle(kStyleForPlacement[placement]);
+    bubble->setAutoSize(true);
+    bubble->MakeRoundedForm();
+    bubble->update();
+    if (thisBubbleForm_ && thisBubbleForm_->metaObject()->indexOfMethod("ThisResizing()") >= 0)
+        QMetaObject::invokeMethod(thisBubbleForm_, "ThisResizing", Qt::DirectConnection);
+    if (!self || thisBubbleForm_ != form)
+        return;
+    const platform::RectPx r = BubbleRect(placement);
+    platform::MoveTo(form, static_cast<double>(r.left) * tppx, static_cast<double>(r.top) * tppy);
+    bubbleOffset_ = QPoint(r.left - me.left, r.top - me.top);
 }
 
 void frmAssi::CheckLeft()

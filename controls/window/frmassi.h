@@ -123,6 +123,13 @@ public:
     static platform::RectPx BubbleRectFor(int P, int L, int T, int W, int H, int BW, int BH, int TH, int OS,
                                           int tppx, int tppy);
 
+    // The placement (as for BubbleRect) at which the bubble fits on the screen.
+    int FittingPlacement() const;
+    // While the window glides: a shown bubble keeps its place beside the window, and moves
+    // to the corner where it fits (reshaped, no zoom, nothing hidden) when the old one stops
+    // fitting. `start` only notes where the bubble stands now.
+    void FollowBubble(bool start = false);
+
     // Lays the title band, close button and picture box out and sizes the window.
     void LayoutWindow();
     // One tick of the animation player (window/player.h).
@@ -179,6 +186,8 @@ private:
     bool busy_ = false;
     QPoint pressGlobal_; // where the last button press on the window went down
     bool releaseSeen_ = false; // the control under a drag got its button's release
+    QPointer<QWidget> followed_; // the bubble FollowBubble keeps at bubbleOffset_
+    QPoint bubbleOffset_;        // pixels from the window's top-left corner
 };
 
 } // namespace hbctl

@@ -68,6 +68,19 @@ int main(int argc, char** argv)
               SaveStrip(dir, QStringLiteral("peng.bmp"), sprout::PengFrames()) &&
               SaveStrip(dir, QStringLiteral("hokus.bmp"), sprout::HokusFrames()) &&
               SaveStrip(dir, QStringLiteral("ending.bmp"), sprout::EndingFrames()) && SaveLegal(dir);
+    // Walks, gestures and idle animations, named after what the assistant looks for.
+    using sprout::Direction;
+    const struct {
+        const char* file;
+        Direction towards;
+    } sides[] = {{"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+    for (const auto& side : sides) {
+        ok = ok && SaveStrip(dir, QStringLiteral("walk%1.bmp").arg(QLatin1String(side.file)), sprout::WalkFrames(side.towards)) &&
+             SaveStrip(dir, QStringLiteral("gesture%1.bmp").arg(QLatin1String(side.file)), sprout::GestureFrames(side.towards));
+    }
+    ok = ok && SaveStrip(dir, QStringLiteral("idleblink.bmp"), sprout::IdleBlinkFrames()) &&
+         SaveStrip(dir, QStringLiteral("idlestretch.bmp"), sprout::IdleStretchFrames()) &&
+         SaveStrip(dir, QStringLiteral("idlesway.bmp"), sprout::IdleSwayFrames());
     ok = ok && synth::WriteWave(dir.filePath(QStringLiteral("pop.wav")), synth::Pop()) &&
          synth::WriteWave(dir.filePath(QStringLiteral("magic.wav")), synth::Magic()) &&
          synth::WriteWave(dir.filePath(QStringLiteral("bye.wav")), synth::Bye());

@@ -451,3 +451,152 @@ QList<QImage> EndingFrames()
 }
 
 } // namespace sprout
+
+namespace sprout {
+
+QList<QImage> WalkFrames(Direction towards)
+{
+    // Six steps per cycle: the feet trade places, the body bobs on every step and leans
+    // into the walk; eyes look where it goes.
+    const int n = 6;
+    QList<QImage> frames;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const double swing = std::sin(t * 2 * M_PI);
+        Pose pose;
+        pose.stepPhase = swing;
+        pose.hop = std::abs(swing) * 2.5;
+        pose.squash = 1.0 + std::abs(swing) * 0.03;
+        pose.armLeft = 22 + 14 * swing;
+        pose.armRight = 22 - 14 * swing;
+        pose.leaf = -6 * swing;
+        switch (towards) {
+        case Direction::Right:
+            pose.lean = 6;
+            pose.look = QPointF(3, 0);
+            pose.leaf -= 8;
+            break;
+        case Direction::Left:
+            pose.lean = -6;
+            pose.look = QPointF(-3, 0);
+            pose.leaf += 8;
+            break;
+        case Direction::Up:
+            pose.look = QPointF(0, -3.5);
+            pose.squash += 0.03; // reaching upwards
+            break;
+        case Direction::Down:
+            pose.look = QPointF(0, 3);
+            pose.squash -= 0.03;
+            pose.mouth = Mouth::Flat; // minding its step
+            break;
+        }
+        if (i == 0)
+            pose.mouth = Mouth::Smile;
+        frames << Draw(pose);
+    }
+    return frames;
+}
+
+QList<QImage> GestureFrames(Direction towards)
+{
+    // Plain, arm rising, pointing, pointing with a lean and a grin, arm lowering.
+    const double raise[] = {0, 0.5, 1.0, 1.0, 0.45};
+    QList<QImage> frames;
+    for (int i = 0; i < 5; ++i) {
+        const double k = raise[i];
+        Pose pose;
+        pose.x = towards == Direction::Right ? 56 : (towards == Direction::Left ? 72 : 64);
+        const bool emphasis = i == 3;
+        double arm = 20;
+        switch (towards) {
+        case Direction::Right:
+        case Direction::Left:
+            arm = 20 + k * 75; // level with the shoulder
+            pose.look = QPointF(towards == Direction::Right ? 3.5 : -3.5, -0.5) * k;
+            pose.lean = (towards == Direction::Right ? 5 : -5) * k * (emphasis ? 1.6 : 1.0);
+            break;
+        case Direction::Up:
+            arm = 20 + k * 150; // straight up
+            pose.look = QPointF(1, -3.5) * k;
+            pose.squash = 1.0 + 0.05 * k;
+            pose.hop = emphasis ? 3 : 0;
+            break;
+        case Direction::Down:
+            arm = 20 + k * 25; // down and out, the body bent over
+            pose.look = QPointF(1.5, 3.5) * k;
+            pose.lean = 8 * k;
+            pose.squash = 1.0 - 0.06 * k;
+            break;
+        }
+        if (towards == Direction::Left)
+            pose.armLeft = arm;
+        else
+            pose.armRight = arm;
+        pose.mouth = emphasis ? Mouth::Grin : (k > 0.9 ? Mouth::Open : Mouth::Smile);
+        pose.eyes = emphasis ? Eyes::Wide : Eyes::Open;
+        pose.leaf = pose.lean;
+        frames << Draw(pose);
+    }
+    return frames;
+}
+
+QList<QImage> IdleBlinkFrames()
+{
+    // Looks left, blinks, looks right, blinks again, back to the front.
+    const struct {
+        QPointF look;
+        Eyes eyes;
+    } keys[] = {{{0, 0}, Eyes::Open},       {{-3.5, 0}, Eyes::Open}, {{-3.5, 0}, Eyes::Closed},
+                {{-3.5, 0}, Eyes::Open},    {{3.5, -1}, Eyes::Open}, {{3.5, -1}, Eyes::Closed},
+                {{0, 0}, Eyes::Closed}};
+    QList<QImage> frames;
+    for (const auto& key : keys) {
+        Pose pose;
+        pose.look = key.look;
+        pose.eyes = key.eyes;
+        frames << Draw(pose);
+    }
+    return frames;
+}
+
+QList<QImage> IdleStretchFrames()
+{
+    // Arms go up, the body stretches tall with a wide yawn, then settles with a happy sigh.
+    const double arms[] = {20, 70, 140, 165, 165, 100, 30};
+    const double stretch[] = {1.0, 1.04, 1.1, 1.14, 1.12, 1.0, 0.94};
+    QList<QImage> frames;
+    for (int i = 0; i < 7; ++i) {
+        Pose pose;
+        pose.armLeft = arms[i];
+        pose.armRight = arms[i];
+        pose.squash = stretch[i];
+        pose.eyes = i >= 2 && i <= 4 ? Eyes::Closed : (i == 6 ? Eyes::Happy : Eyes::Open);
+        pose.mouth = i >= 2 && i <= 4 ? Mouth::Open : (i == 6 ? Mouth::Smile : Mouth::Flat);
+        pose.leaf = i >= 2 && i <= 4 ? 0 : (i % 2 ? 6 : -6);
+        frames << Draw(pose);
+    }
+    return frames;
+}
+
+QList<QImage> IdleSwayFrames()
+{
+    // Hums a little tune: the body rocks side to side, the leaf swinging after it.
+    const int n = 8;
+    QList<QImage> frames;
+    for (int i = 0; i < n; ++i) {
+        const double s = std::sin(static_cast<double>(i) / n * 2 * M_PI);
+        Pose pose;
+        pose.lean = 6 * s;
+        pose.leaf = -14 * s;
+        pose.eyes = Eyes::Happy;
+        pose.mouth = i % 2 ? Mouth::Pucker : Mouth::Smile;
+        pose.armLeft = 25 - 8 * s;
+        pose.armRight = 25 + 8 * s;
+        pose.stepPhase = s * 0.5;
+        frames << Draw(pose);
+    }
+    return frames;
+}
+
+} // namespace sprout

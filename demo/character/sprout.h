@@ -19,4 +19,14 @@ QList<QImage> PengFrames();   // blows a gum bubble that bursts
 QList<QImage> HokusFrames();  // a small trick with a wand and sparkles
 QList<QImage> EndingFrames(); // waves goodbye
 
+// Where a walk or a gesture goes.
+enum class Direction { Left, Right, Up, Down };
+// A walking cycle that repeats; frame 1 is the pose Sprout stands in when the walk ends.
+QList<QImage> WalkFrames(Direction towards);
+// Points towards a side and lowers the arm again; starts and ends on the plain pose.
+QList<QImage> GestureFrames(Direction towards);
+QList<QImage> IdleBlinkFrames();   // blinks and looks about
+QList<QImage> IdleStretchFrames(); // stretches and yawns
+QList<QImage> IdleSwayFrames();    // hums, swaying its leaf
+
 } // namespace sprout

@@ -87,8 +87,10 @@ Form1::Form1(Demo& demo) : demo_(demo)
     setWindowTitle(QStringLiteral("Form1"));
     setFont(DialogFont());
     BuildControls();
+    BuildQueueControls();
     ConnectAssistant();
-    platform::MoveTo(this, 0, 0, 6585, 7215);
+    ConnectQueue();
+    platform::MoveTo(this, 0, 0, 9240, 7215);
 }
 
 Form1::~Form1() = default;

@@ -59,6 +59,13 @@ public:
     platform::Label* Label8 = nullptr; // sound
     QListWidget* List1 = nullptr;      // mouse on the assistant
 
+    // The request queue: a little scene, stopping it, idling, and what the queue reports.
+    QGroupBox* Frame6 = nullptr; // "Request Queue"
+    platform::CommandButton* Command10 = nullptr; // plays the scene
+    platform::CommandButton* Command11 = nullptr; // stops everything queued
+    QCheckBox* Check2 = nullptr;                  // idle after a few seconds
+    QListWidget* List2 = nullptr;                 // the queue's and idling's events
+
     QMenu* MyMenu = nullptr;
     QAction* MySubMenu[5] = {};
 
@@ -74,6 +81,11 @@ private:
     void MoveAssistant(int index);
     void AddToList(const QString& line);
     void Animate(const QString& name);
+    // scene.cpp
+    void BuildQueueControls();
+    void ConnectQueue();
+    void PlayScene();
+    int sceneLast_ = 0; // the number of the scene's last request
 
     Demo& demo_;
 };

@@ -226,6 +226,7 @@ TEST_F(AssistantSettings, EveryKeyIsSavedInOrderAndReadBack)
     a->setBubbleBtn1Aligment(alToLeft);
     a->setBubbleBtn2Aligment(alToRight);
     a->setBubbleBtn3Aligment(alToLeft);
+    a->setIdleSeconds(45);
 
     platform::PropertyBag bag;
     a->WriteProperties(bag);
@@ -237,7 +238,7 @@ TEST_F(AssistantSettings, EveryKeyIsSavedInOrderAndReadBack)
         "BubbleDefaultButton", "BubbleFocusColor", "BubbleButtons", "BubbleBtn1Caption", "BubbleBtn2Caption",
         "BubbleBtn3Caption", "BubbleBtn1Font", "BubbleBtn2Font", "BubbleBtn3Font", "BubbleBtn1FontColor",
         "BubbleBtn2FontColor", "BubbleBtn3FontColor", "BubbleBtn1Color", "BubbleBtn2Color", "BubbleBtn3Color",
-        "BubbleBtn1Aligment", "BubbleBtn2Aligment", "BubbleBtn3Aligment"};
+        "BubbleBtn1Aligment", "BubbleBtn2Aligment", "BubbleBtn3Aligment", "IdleSeconds"};
     EXPECT_EQ(bag.Keys(), order);
     // Value kinds: a double, Booleans, a 16-bit number, 32-bit numbers (colours as stored bits).
     EXPECT_EQ(bag.ReadProperty("AssistCloseSleep").metaType().id(), QMetaType::Double);
@@ -258,6 +259,7 @@ TEST_F(AssistantSettings, EveryKeyIsSavedInOrderAndReadBack)
     EXPECT_EQ(b.BubbleAnimationRadiusY(), -20);
     EXPECT_EQ(b.BubbleDefaultButton(), meTwo);
     EXPECT_EQ(b.BubbleFont(), f2);
+    EXPECT_EQ(b.IdleSeconds(), 45);
     EXPECT_EQ(b.BubbleBtn2Caption(), QStringLiteral("N|o"));
     EXPECT_EQ(b.AssistCloseSleep(), 2.5);
 }

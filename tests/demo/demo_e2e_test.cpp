@@ -243,14 +243,25 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     ASSERT_TRUE(demo.WaitWindow("frmAssi")) << "the assistant opens at the start";
     ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
     const QJsonObject combo = demo.Control("Form1", "Combo2");
-    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Hokus", "Ending"}));
-    EXPECT_EQ(combo.value("current").toInt(), 3);
-    EXPECT_EQ(Text(combo), "Ending");
+    // The file's order: shorter names first.
+    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Hokus", "Ending", "MoveUp", "IdleSway", "MoveDown", "MoveLeft",
+                                         "GestureUp", "IdleBlink", "MoveRight", "GestureDown", "GestureLeft",
+                                         "IdleStretch", "GestureRight"}));
+    EXPECT_EQ(combo.value("current").toInt(), 14);
+    EXPECT_EQ(Text(combo), "GestureRight");
     // The opening plays "Run": its start reaches the animation label.
     EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label7") != "-"; }));
     Shot("form1");
 
-    // "Animate" plays the chosen animation; "Peng" ends with a pop.
+    // "Animate" plays the chosen animation (a gesture, silent) to its end.
+    ASSERT_TRUE(demo.Click("Form1", "Command5"));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label7", "End"));
+    EXPECT_EQ(demo.ControlText("Form1", "Label8"), "-");
+    // Chosen by typing its name into the open list: "Peng" ends with a pop.
+    ASSERT_TRUE(demo.Click("Form1", "Combo2"));
+    ASSERT_TRUE(::Run("xdotool", {"sleep", "0.3", "type", "--delay", "80", "Peng"}));
+    ASSERT_TRUE(::Run("xdotool", {"sleep", "0.2", "key", "Return"}));
+    ASSERT_TRUE(demo.WaitText("Form1", "Combo2", "Peng"));
     ASSERT_TRUE(demo.Click("Form1", "Command5"));
     EXPECT_TRUE(demo.WaitText("Form1", "Label8", "Begin"));
     EXPECT_TRUE(demo.WaitText("Form1", "Label7", "End"));
@@ -275,6 +286,27 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     EXPECT_TRUE(demo.WaitWindow("Form5", false));
 
     EXPECT_TRUE(demo.Exit()) << "the program ends with its main window";
+}
+
+TEST_F(DemoTest, TheQueuedScenePlaysEndToEndWithEveryEventInOrder)
+{
+    Demo demo;
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    const QJsonObject home = demo.Window("frmAssi").value("frame").toObject();
+    ASSERT_TRUE(demo.Click("Form1", "Command10"));
+    // Walking away, pointing, a thought, a pause, walking back.
+    EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List2")).contains("Start 1"); }));
+    Shot("scene_walk");
+    EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List2")).contains("Start 2"); }));
+    Shot("scene_gesture");
+    EXPECT_TRUE(Eventually([&] { return demo.Window("frmBubble").value("visible").toBool(); }));
+    Shot("scene_thought");
+    EXPECT_TRUE(Eventually([&] { return Items(demo.Control("Form1", "List2")).contains("Scene over"); }, 30000));
+    EXPECT_EQ(Items(demo.Control("Form1", "List2")),
+              (QStringList{"Start 1", "Complete 1 done", "Start 2", "Complete 2 done", "Start 3", "Complete 3 done",
+                           "Start 4", "Complete 4 done", "Start 5", "Complete 5 done", "Scene over"}));
+    EXPECT_EQ(demo.Window("frmAssi").value("frame").toObject(), home) << "back where it started";
+    EXPECT_TRUE(demo.Exit());
 }
 
 TEST_F(DemoTest, StartsWithoutTheResourceFile)

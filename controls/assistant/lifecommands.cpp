@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// HelpAssistent's request queue and idling as the host calls them.
+#include "helpassistent_p.h"
+
+#include "idle.h"
+#include "requestqueue.h"
+#include "requests.h"
+
+#include "platform/geometry.h"
+#include "platform/numeric.h"
+#include "platform/screen.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDefaultSpeedPx = 200;
+// Beyond this a glide or a wait is a mistake rather than a plan.
+constexpr double kMaxWaitSeconds = 86400;
+constexpr double kMaxSpeedPx = 100000;
+
+} // namespace
+
+void HelpAssistent::Private::SetUpLife()
+{
+    queue = std::make_unique<hbctl::RequestQueue>();
+    idle = std::make_unique<hbctl::Idle>(q, *queue);
+    QObject::connect(queue.get(), &hbctl::RequestQueue::Started, q, &HelpAssistent::RequestStart);
+    QObject::connect(queue.get(), &hbctl::RequestQueue::Completed, q, &HelpAssistent::RequestComplete);
+    // A request ends idling at once; idle time counts from the end of the last one.
+    QObject::connect(queue.get(), &hbctl::RequestQueue::Woken, idle.get(), &hbctl::Idle::Activity);
+    QObject::connect(queue.get(), &hbctl::RequestQueue::Drained, idle.get(), &hbctl::Idle::Activity);
+    for (auto signal : {&HelpAssistent::AssistMouseDown, &HelpAssistent::AssistMouseUp})
+        QObject::connect(q, signal, idle.get(), [this] { idle->Activity(); });
+    QObject::connect(q, &HelpAssistent::AssistDblClick, idle.get(), [this] { idle->Activity(); });
+    QObject::connect(q, &HelpAssistent::AssistIsVisible, idle.get(), [this] { idle->Activity(); });
+    QObject::connect(q, &HelpAssistent::AssistIsHide, queue.get(), [this] {
+        idle->Halt();
+        if (const hbctl::Request* r = queue->Running(); r && r->NeedsWindow())
+            queue->FailRunning(QStringLiteral("the assistant window closed"));
+    });
+}
+
+int HelpAssistent::Private::Enqueue(std::unique_ptr<hbctl::Request> request)
+{
+    return queue->Add(std::move(request));
+}
+
+void HelpAssistent::Private::ClampToDesktop(const platform::RectPx& window, qint64& x, qint64& y)
+{
+    const int tppx = platform::Screen::TwipsPerPixelX();
+    const int tppy = platform::Screen::TwipsPerPixelY();
+    const qint64 screenW = platform::Screen::Width() / tppx;
+    const qint64 screenH = platform::Screen::Height() / tppy;
+    y = std::max<qint64>(y, 0);
+    x = std::max<qint64>(x, 0);
+    // Pull the window back until its bottom and right edges lie on the screen.
+    for (;;) {
+        const qint64 left = platform::RoundHalfEven(static_cast<double>(x) / tppx);
+        const qint64 top = platform::RoundHalfEven(static_cast<double>(y) / tppy);
+        const qint64 right = left + window.width();
+        const qint64 bottom = top + window.height();
+        if (bottom > screenH)
+            y -= (bottom - screenH) * tppy;
+        else if (right > screenW)
+            x -= (right - screenW) * tppx;
+        else
+            break;
+    }
+}
+
+int HelpAssistent::Play(const QString& Name)
+{
+    return d->Enqueue(hbctl::MakePlayRequest(*d, Name));
+}
+
+int HelpAssistent::MoveTo(int x, int y, const QVariant& Speed)
+{
+    bool ok = true;
+    const double speed = Speed.isValid() ? Speed.toDouble(&ok) : kDefaultSpeedPx;
+    if (!ok || !(speed > 0 && speed <= kMaxSpeedPx))
+        return 0;
+    return d->Enqueue(hbctl::MakeMoveRequest(*d, x, y, speed));
+}
+
+int HelpAssistent::GestureAt(int x, int y)
+{
+    return d->Enqueue(hbctl::MakeGestureRequest(*d, x, y));
+}
+
+int HelpAssistent::Wait(double Seconds)
+{
+    if (!(Seconds >= 0 && Seconds <= kMaxWaitSeconds))
+        return 0;
+    return d->Enqueue(hbctl::MakeWaitRequest(Seconds));
+}
+
+int HelpAssistent::Show() { return d->Enqueue(hbctl::MakeShowRequest(*d)); }
+int HelpAssistent::Hide() { return d->Enqueue(hbctl::MakeHideRequest(*d)); }
+
+int HelpAssistent::Think(const QString& Text)
+{
+    return d->Enqueue(hbctl::MakeThinkRequest(*d, Text));
+}
+
+bool HelpAssistent::Stop(int Number) { return d->queue->Stop(Number); }
+void HelpAssistent::StopAll() { d->queue->StopAll(); }
+
+int HelpAssistent::IdleSeconds() const { return d->idleSeconds; }
+
+void HelpAssistent::setIdleSeconds(int value)
+{
+    // Negative times make no sense; a day is more than anyone waits for a character.
+    if (value < 0 || value > 86400)
+        return;
+    d->idleSeconds = value;
+    emit PropertyChanged(QStringLiteral("IdleSeconds"));
+    d->idle->Activity();
+}
+
+bool HelpAssistent::Idling() const { return d->idle->Idling(); }

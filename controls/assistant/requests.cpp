@@ -1,0 +1,427 @@
+// SPDX-License-Identifier: MIT
+// The kinds of request of the assistant's queue.
+#include "requests.h"
+
+#include "glide.h"
+#include "helpassistent_p.h"
+
+#include "controls/window/bitmapsdefs.h"
+#include "controls/window/frmassi.h"
+#include "platform/geometry.h"
+#include "platform/picturebox.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace hbctl {
+
+namespace {
+
+QString NoWindow() { return QStringLiteral("the assistant window is not open"); }
+
+// Connections that end with the request.
+class Links {
+public:
+    ~Links() { Drop(); }
+    void Add(const QMetaObject::Connection& c) { links_ << c; }
+    void Drop()
+    {
+        for (const auto& c : links_)
+            QObject::disconnect(c);
+        links_.clear();
+    }
+
+private:
+    QList<QMetaObject::Connection> links_;
+};
+
+// Plays an animation to its end; one that repeats counts as done after one pass and goes on
+// playing, one that halts on a frame as done when it gets there.
+class PlayRequest : public Request {
+public:
+    PlayRequest(HelpAssistent* q, QString name) : q_(q), name_(std::move(name))
+    {
+        pass_.setSingleShot(true);
+        QObject::connect(&pass_, &QTimer::timeout, [this] {
+            links_.Drop();
+            Done();
+        });
+    }
+    void Cancel() override
+    {
+        links_.Drop();
+        pass_.stop();
+        StopPlayer();
+    }
+
+protected:
+    // The animation to play; empty, with the reason in `why`, when there is none.
+    virtual QString Resolve(QString& why)
+    {
+        const QString name = AnimationNamed(q_, name_);
+        if (name.isEmpty())
+            why = QStringLiteral("the character has no animation \"%1\"").arg(name_);
+        return name;
+    }
+
+    void Start() override
+    {
+        if (!OpenWindow())
+            return Fail(NoWindow());
+        QString why;
+        const QString name = Resolve(why);
+        if (name.isEmpty())
+            return Fail(why);
+        // Another animation started by the host ends this one.
+        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationBegin, q_, [this] {
+            if (starting_)
+                return;
+            links_.Drop();
+            pass_.stop();
+            Finish(VelmoraHintbox::rsCancelled);
+        }));
+        starting_ = true;
+        const bool started = q_->ShowAnimation(name);
+        starting_ = false;
+        if (!started) {
+            links_.Drop();
+            return Fail(QStringLiteral("the animation \"%1\" could not be loaded").arg(name));
+        }
+        const int pass = PassWithoutEndMs();
+        if (pass >= 0) {
+            pass_.start(pass);
+            return;
+        }
+        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationEnd, q_, [this] {
+            links_.Drop();
+            Done();
+        }));
+    }
+
+    HelpAssistent* q_;
+    QString name_;
+
+private:
+    Links links_;
+    QTimer pass_;
+    bool starting_ = false;
+};
+
+class GestureRequest : public PlayRequest {
+public:
+    GestureRequest(HelpAssistent* q, int xTw, int yTw) : PlayRequest(q, QString()), x_(xTw), y_(yTw) {}
+
+protected:
+    QString Resolve(QString& why) override
+    {
+        frmAssi* w = OpenWindow();
+        const QWidget* body = w->Picture1();
+        const QPoint centre = body->mapToGlobal(body->rect().center());
+        const QPoint target(platform::Screen::ToPixelsX(x_), platform::Screen::ToPixelsY(y_));
+        const QString wanted = DirectionAnimation(QStringLiteral("Gesture"), target.x() - centre.x(), target.y() - centre.y());
+        if (wanted.isEmpty()) {
+            why = QStringLiteral("the point is the character's centre: no direction to gesture in");
+            return QString();
+        }
+        const QString name = AnimationNamed(q_, wanted);
+        if (name.isEmpty())
+            why = QStringLiteral("the character has no animation \"%1\"").arg(wanted);
+        return name;
+    }
+
+private:
+    int x_, y_;
+};
+
+class MoveRequest : public Request {
+public:
+    MoveRequest(HelpAssistent::Private& d, int xTw, int yTw, double speedPx) : d_(d), x_(xTw), y_(yTw), speed_(speedPx) {}
+    void Cancel() override
+    {
+        if (!glide_)
+            return;
+        glide_->Stop();
+        if (walking_)
+            StopPlayer();
+    }
+    void AfterCancel() override
+    {
+        if (!glide_)
+            return;
+        QPointer<HelpAssistent> q(d_.q);
+        if (walking_)
+            StandOnFirstFrame();
+        if (q && window_ && moved_)
+            emit q->AssistIsMove();
+    }
+
+protected:
+    void Start() override
+    {
+        window_ = OpenWindow();
+        if (!window_)
+            return Fail(NoWindow());
+        qint64 nx = 0;
+        qint64 ny = 0;
+        QPoint from, to;
+        // The target as the window is now; once more after the walk has started, since the
+        // first animation of a file gives the window its size.
+        auto plan = [&] {
+            const platform::RectPx r = platform::WindowRect(window_);
+            nx = x_;
+            ny = y_;
+            if (d_.moveOnlyDesktop)
+                HelpAssistent::Private::ClampToDesktop(r, nx, ny);
+            from = QPoint(r.left, r.top);
+            to = QPoint(platform::Screen::ToPixelsX(static_cast<double>(nx)), platform::Screen::ToPixelsY(static_cast<double>(ny)));
+        };
+        plan();
+        emit d_.q->AssistBeforeMove();
+        if (!window_)
+            return Fail(NoWindow());
+        const QString walk = AnimationNamed(d_.q, DirectionAnimation(QStringLiteral("Move"), to.x() - from.x(), to.y() - from.y()));
+        walking_ = !walk.isEmpty() && d_.q->ShowAnimation(walk);
+        if (!window_)
+            return Fail(NoWindow());
+        plan();
+        window_->FollowBubble(true);
+        const double hz = window_->screen() ? window_->screen()->refreshRate() : 0;
+        glide_ = std::make_unique<Glide>(from, to, speed_, hz, [this](QPoint at) { Step(at); },
+                                         [this, nx, ny] { Arrive(nx, ny); });
+        glide_->Start();
+    }
+
+private:
+    void Step(QPoint at)
+    {
+        if (!window_) {
+            glide_->Stop();
+            return Fail(NoWindow());
+        }
+        moved_ = true;
+        window_->Move(static_cast<double>(at.x()) * platform::Screen::TwipsPerPixelX(),
+                      static_cast<double>(at.y()) * platform::Screen::TwipsPerPixelY());
+        window_->FollowBubble();
+    }
+    void Arrive(qint64 nx, qint64 ny)
+    {
+        if (!window_)
+            return Fail(NoWindow());
+        // The target as AssistMove would set it, to the twip.
+        window_->Move(static_cast<double>(nx), static_cast<double>(ny));
+        window_->FollowBubble();
+        if (walking_)
+            StandOnFirstFrame();
+        if (!window_)
+            return Fail(NoWindow());
+        emit d_.q->AssistIsMove();
+        Done();
+    }
+
+    HelpAssistent::Private& d_;
+    int x_, y_;
+    double speed_;
+    QPointer<frmAssi> window_;
+    std::unique_ptr<Glide> glide_;
+    bool walking_ = false;
+    bool moved_ = false;
+};
+
+class WaitRequest : public Request {
+public:
+    explicit WaitRequest(double seconds) : ms_(static_cast<int>(std::llround(seconds * 1000)))
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Done(); });
+    }
+    void Cancel() override { timer_.stop(); }
+    bool NeedsWindow() const override { return false; }
+
+protected:
+    void Start() override { timer_.start(ms_); }
+
+private:
+    int ms_;
+    QTimer timer_;
+};
+
+class ShowRequest : public Request {
+public:
+    explicit ShowRequest(HelpAssistent::Private& d) : d_(d) {}
+    bool NeedsWindow() const override { return false; }
+
+protected:
+    void Start() override
+    {
+        if (OpenWindow())
+            return Done();
+        // At its last place; the first time in the middle of the screen.
+        QPoint at = d_.lastPlace;
+        if (!d_.placeKnown)
+            at = QPoint(platform::Screen::Width() / 2 - 1200, platform::Screen::Height() / 2 - 1200);
+        QPointer<HelpAssistent> q(d_.q);
+        const bool opened = q->AssistOpen(q->window(), at.x(), at.y());
+        if (!q)
+            return;
+        if (opened)
+            Done();
+        else
+            Fail(QStringLiteral("the assistant window could not be opened"));
+    }
+
+private:
+    HelpAssistent::Private& d_;
+};
+
+class HideRequest : public Request {
+public:
+    explicit HideRequest(HelpAssistent::Private& d) : d_(d) {}
+    bool NeedsWindow() const override { return false; }
+
+protected:
+    void Start() override
+    {
+        frmAssi* w = OpenWindow();
+        if (!w)
+            return Done();
+        d_.lastPlace = QPoint(w->Left(), w->Top());
+        d_.placeKnown = true;
+        QPointer<HelpAssistent> q(d_.q);
+        const bool closed = q->AssistClose();
+        if (!q)
+            return;
+        if (closed)
+            Done();
+        else
+            Fail(QStringLiteral("a modal message is up"));
+    }
+
+private:
+    HelpAssistent::Private& d_;
+};
+
+class ThinkRequest : public Request {
+public:
+    ThinkRequest(HelpAssistent::Private& d, QString text) : d_(d), text_(std::move(text)) {}
+
+protected:
+    void Start() override
+    {
+        frmAssi* w = OpenWindow();
+        if (!w)
+            return Fail(NoWindow());
+        if (w->Modal())
+            return Fail(QStringLiteral("a modal message is up"));
+        QPointer<HelpAssistent> q(d_.q);
+        HelpAssistent::Private::Message m = d_.BuiltInMessage(text_);
+        m.parentForm = q->window();
+        // Its buttons close the bubble only, and nothing waits for them.
+        m.durable = true;
+        m.modal = false;
+        d_.Present(m);
+        if (q)
+            Done();
+    }
+
+private:
+    HelpAssistent::Private& d_;
+    QString text_;
+};
+
+} // namespace
+
+frmAssi* OpenWindow()
+{
+    return frmAssi::IsInstanceLoaded() ? frmAssi::Existing() : nullptr;
+}
+
+QString DirectionAnimation(const QString& prefix, double dx, double dy)
+{
+    if (dx == 0 && dy == 0)
+        return QString();
+    if (std::abs(dx) >= std::abs(dy))
+        return prefix + (dx > 0 ? QStringLiteral("Right") : QStringLiteral("Left"));
+    return prefix + (dy > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
+}
+
+int PassWithoutEndMs()
+{
+    BitmapsDefs& list = BitmapsDefs::Instance();
+    const int n = list.Count();
+    qint64 ms = 0;
+    for (int i = 1; i <= n; ++i) {
+        const BitmapsDef& item = list.Item(i);
+        if (item.IsWave) {
+            ms += 1; // a sound item holds the player for a millisecond
+            continue;
+        }
+        // A frame shown for 0 ms ends the course: with AnimationEnd when it is the last
+        // item, by halting on it without a word when it stands in the middle.
+        if (item.ShowTime == 0)
+            return i == n ? -1 : static_cast<int>(ms);
+        ms += item.ShowTime;
+    }
+    if (n == 0 || list.Item(n).IsWave)
+        return -1;
+    return static_cast<int>(std::min<qint64>(ms, qint64{24} * 3600 * 1000));
+}
+
+void StopPlayer()
+{
+    if (frmAssi* w = OpenWindow())
+        w->Timer1()->setEnabled(false);
+}
+
+void StandOnFirstFrame()
+{
+    frmAssi* w = OpenWindow();
+    if (!w)
+        return;
+    BitmapsDefs& list = BitmapsDefs::Instance();
+    if (list.Count() > 0 && !list.Item(1).IsWave) {
+        QPointer<frmAssi> window(w);
+        w->setAnimatorLast(1);
+        w->PlayerStep();
+        if (!window)
+            return;
+    }
+    w->Timer1()->setEnabled(false);
+}
+
+QString AnimationNamed(HelpAssistent* q, const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    const QStringList names = q->AnimationList().toStringList();
+    for (qsizetype i = 1; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return names[i];
+    return QString();
+}
+
+std::unique_ptr<Request> MakePlayRequest(HelpAssistent::Private& d, const QString& name)
+{
+    return std::make_unique<PlayRequest>(d.q, name);
+}
+std::unique_ptr<Request> MakeGestureRequest(HelpAssistent::Private& d, int xTw, int yTw)
+{
+    return std::make_unique<GestureRequest>(d.q, xTw, yTw);
+}
+std::unique_ptr<Request> MakeMoveRequest(HelpAssistent::Private& d, int xTw, int yTw, double speedPx)
+{
+    return std::make_unique<MoveRequest>(d, xTw, yTw, speedPx);
+}
+std::unique_ptr<Request> MakeWaitRequest(double seconds) { return std::make_unique<WaitRequest>(seconds); }
+std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d) { return std::make_unique<ShowRequest>(d); }
+std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d) { return std::make_unique<HideRequest>(d); }
+std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text)
+{
+    return std::make_unique<ThinkRequest>(d, text);
+}
+
+} // namespace hbctl

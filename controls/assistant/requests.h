@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The kinds of request that the assistant's queue runs, and the choice of animation by
+// direction that walking and gesturing share.
+
+#include "helpassistent.h"
+#include "requestqueue.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace hbctl {
+
+class frmAssi;
+
+// The assistant window when it is open. Unlike the loaded-form test of the shared routines
+// it processes no events, so a request's start or the idle check runs in one piece.
+frmAssi* OpenWindow();
+
+// The animation for a direction (dx, dy in pixels, y downwards): `prefix` + Left, Right,
+// Up or Down. Mostly sideways (a diagonal counts as sideways) is Left or Right; no
+// direction at all is the empty text.
+QString DirectionAnimation(const QString& prefix, double dx, double dy);
+
+// For a course that never reports its end: how long until it repeats (one pass) or halts
+// on a frame of time 0 in its middle, in milliseconds. -1 when it ends with AnimationEnd
+// (or nothing plays).
+int PassWithoutEndMs();
+
+// Stops the player: the character stays on the frame it shows.
+void StopPlayer();
+// Ends a repeating animation on its first frame, the pose a walk stands in.
+void StandOnFirstFrame();
+
+// The name of the open file's animation called `name` (in any case) as the file spells it;
+// empty when there is none.
+QString AnimationNamed(HelpAssistent* q, const QString& name);
+
+std::unique_ptr<Request> MakePlayRequest(HelpAssistent::Private& d, const QString& name);
+std::unique_ptr<Request> MakeGestureRequest(HelpAssistent::Private& d, int xTw, int yTw);
+std::unique_ptr<Request> MakeMoveRequest(HelpAssistent::Private& d, int xTw, int yTw, double speedPx);
+std::unique_ptr<Request> MakeWaitRequest(double seconds);
+std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d);
+std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d);
+std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text);
+
+} // namespace hbctl
