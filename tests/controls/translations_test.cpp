@@ -7,10 +7,14 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/common/aboutbox.h"
+#include "platform/events.h"
 #include "platform/label.h"
 #include "platform/propertybag.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLocale>
 #include <QTranslator>
 
@@ -23,6 +27,21 @@ using assistant_test::When;
 using hbctl::frmBubble;
 
 namespace {
+
+// With HB_SCREENSHOTS naming a folder, keeps a picture of the bubble there to look at: the
+// screen around it on a real display, the form alone otherwise.
+void Shot(QWidget* form, const char* name)
+{
+    const QString folder = qEnvironmentVariable("HB_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QPixmap picture = form->grab();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        picture = QGuiApplication::primaryScreen()->grabWindow(0, form->x() - 20, form->y() - 20, form->width() + 40,
+                                                               form->height() + 40);
+    picture.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
 
 class Translations : public assistant_test::HostFixture {
 public:
@@ -64,6 +83,28 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
     UseLanguage("de_DE");
     HelpAssistent control(host.get());
     EXPECT_EQ(Captions(control), (QStringList{"OK", "Nein", "Abbrechen"}));
+    // A message with the default captions, answered with the first.
+    control.setMoveAnimation(false);
+    control.setBubbleAnimation(false);
+    control.setBubbleButtons(VelmoraHintbox::meTree);
+    control.setBubbleIcon(VelmoraHintbox::msQuestions);
+    QStringList shown;
+    When([this] { return MessageUp(host.get()); },
+         [&] {
+             frmBubble* b = frmBubble::Existing();
+             platform::ProcessEventsFor(300);
+             Shot(b, "bubble_de");
+             for (int i = 0; i < 3; ++i)
+                 shown << b->Button(i)->Caption();
+             emit b->Button(0)->Click();
+         },
+         host.get());
+    EXPECT_EQ(control.AssistMessage(host.get(), QString::fromUtf8("M\u00f6chten Sie die \u00c4nderungen am Dokument "
+                                                                  "speichern, bevor es geschlossen wird?")),
+              1);
+    EXPECT_EQ(shown, (QStringList{"OK", "Nein", "Abbrechen"}));
+
+
     // Defaults in the user's language are still defaults: nothing is saved for them, and a
     // form saved so shows the captions of whoever opens it.
     platform::PropertyBag bag;
@@ -103,6 +144,8 @@ TEST_F(Translations, AnArabicMessageIsRightToLeft)
              frmBubble* b = frmBubble::Existing();
              for (int i = 0; i < 3; ++i)
                  shown << b->Button(i)->Caption();
+             platform::ProcessEventsFor(300);
+             Shot(b, "bubble_ar");
              platform::Label* label = b->MsgText();
              ink = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
              emit b->Button(2)->Click();
