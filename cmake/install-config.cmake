@@ -9,6 +9,10 @@ set(hbctl_LICENSE "MIT")
 
 include("${CMAKE_CURRENT_LIST_DIR}/hbctlTargets.cmake")
 
+# hbctl_TRANSLATIONS_DIR: the compiled translations of the built-in texts (hbctl_de.qm,
+# hbctl_ar.qm), for a host's QTranslator.
+include("${CMAKE_CURRENT_LIST_DIR}/hbctlTranslations.cmake")
+
 # --- Character authoring tools ------------------------------------------------------------
 # hbctl::Resmith, hbctl::hbview and hbctl_add_character(<target> SCRIPT … OUTPUT …).
 include("${CMAKE_CURRENT_LIST_DIR}/hbctlToolsTargets.cmake")

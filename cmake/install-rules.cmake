@@ -19,6 +19,11 @@ foreach(header name IN ZIP_LISTS hbctl_headers hbctl_header_names)
     RENAME "${name}"
     COMPONENT hbctl_Development)
 endforeach()
+# A host loads them with QTranslator::load(locale, "hbctl", "_", <prefix>/share/hbctl/translations).
+get_target_property(hbctl_translations hbctl HB_TRANSLATIONS)
+install(FILES ${hbctl_translations}
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/hbctl/translations"
+  COMPONENT hbctl_Runtime)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/licenses/hbctl"
   COMPONENT hbctl_Runtime)
@@ -34,6 +39,13 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/hbctlConfigVersion.cmake
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/install-config.cmake"
   DESTINATION "${hbctl_cmake_dir}"
   RENAME hbctlConfig.cmake
+  COMPONENT hbctl_Development)
+# Where the translations lie, relative to the package files, so any prefix works.
+file(RELATIVE_PATH hbctl_cmake_to_translations "/root/${hbctl_cmake_dir}" "/root/${CMAKE_INSTALL_DATADIR}/hbctl/translations")
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/hbctlTranslations.cmake" @ONLY
+  CONTENT "get_filename_component(hbctl_TRANSLATIONS_DIR \"\${CMAKE_CURRENT_LIST_DIR}/@hbctl_cmake_to_translations@\" ABSOLUTE)\n")
+install(FILES "${PROJECT_BINARY_DIR}/hbctlTranslations.cmake"
+  DESTINATION "${hbctl_cmake_dir}"
   COMPONENT hbctl_Development)
 install(FILES "${PROJECT_BINARY_DIR}/hbctlConfigVersion.cmake"
   DESTINATION "${hbctl_cmake_dir}"

@@ -4,6 +4,7 @@
 #include "colour.h"
 #include "events.h"
 #include "metrics.h"
+#include "screen.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -87,6 +88,8 @@ void AnimateRects(const RectPx& from, const RectPx& to, int durationMs)
         Observer()(from, to);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
+    if (!Screen::PlacesWindows())
+        return; // the outline would be a window put wherever the compositor likes
     const std::vector<RectPx> path = AnimateRectsSteps(from, to, kSteps);
     Overlay overlay;
     QElapsedTimer clock;

@@ -117,6 +117,9 @@ void Label::paintEvent(QPaintEvent*)
         p.fillRect(rect(), ToQColor(back_));
     p.setPen(ToQColor(fore_));
     p.setFont(font());
+    // The text's own direction (its first strong character): a right-to-left text keeps its
+    // punctuation on the correct side and starts at the leading edge of a left alignment.
+    p.setLayoutDirection(caption_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const QFontMetrics fm(font());
     Qt::Alignment h = align_ == Alignment::Right ? Qt::AlignRight : align_ == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     int y = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "region.h"
 
+#include "screen.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -195,6 +197,10 @@ void SetWindowRegion(QWidget* widget, const Region* region)
         window->clearMask();
         return;
     }
+    // Where the compositor takes a mask as the input region only (Wayland), the window is
+    // shaped by being transparent outside it; that has to be known before it is created.
+    if (!Screen::PlacesWindows() && window->isWindow() && !window->testAttribute(Qt::WA_WState_Created))
+        window->setAttribute(Qt::WA_TranslucentBackground);
     // An empty region hides the whole window; the toolkit would read an empty mask as
     // "no mask", so the mask is a pixel outside the window instead.
     window->setMask(region->IsEmpty() ? QRegion(-1, -1, 1, 1) : region->ToQRegion());

@@ -71,4 +71,9 @@ int Screen::ToPixelsY(double twips)
 
 void Screen::OverrideLogicalDpi(int dpi) { g_dpiOverride = dpi; }
 
+bool Screen::PlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace platform

@@ -29,6 +29,10 @@ public:
     static int ToTwipsX(int px) { return px * TwipsPerPixelX(); }
     static int ToTwipsY(int px) { return px * TwipsPerPixelY(); }
 
+    // Whether the window system lets the program place top-level windows and read the
+    // screen back (not on Wayland): effects drawn in windows of their own need both.
+    static bool PlacesWindows();
+
     // Tests and programs without a screen may fix the DPI; 0 goes back to the screen's.
     static void OverrideLogicalDpi(int dpi);
 };

@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <QApplication>
+#include <QLoggingCategory>
 
+#if HB_HAVE_XCB
 #include <xcb/xcb.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -16,6 +19,39 @@
 
 namespace platform {
 
+Q_LOGGING_CATEGORY(lcX11Extras, "hbctl.x11")
+
+bool IsX11()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+namespace {
+
+// Whether the X11 extras can work here; says once, when they cannot, what the host loses.
+bool X11Extras()
+{
+#if HB_HAVE_XCB
+    if (IsX11())
+        return true;
+    const char* why = "they need the X11 window system";
+#else
+    const char* why = "this build has no xcb";
+#endif
+    static bool told = false;
+    if (!told && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        told = true;
+        qCInfo(lcX11Extras, "On the %s platform the notification-area position and the position "
+                            "correction of borderless windows are off: %s.",
+               qPrintable(QGuiApplication::platformName()), why);
+    }
+    return false;
+}
+
+} // namespace
+
+#if HB_HAVE_XCB
 namespace {
 
 struct Connection {
@@ -71,15 +107,9 @@ std::optional<RectPx> ViewableRect(const Connection& x, xcb_window_t window)
 
 } // namespace
 
-bool IsX11()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
 std::optional<RectPx> SystemTrayRect()
 {
-    if (!IsX11())
+    if (!X11Extras())
         return std::nullopt;
     Connection x;
     if (!x.ok())
@@ -128,7 +158,7 @@ std::optional<RectPx> SystemTrayRect()
 
 std::optional<bool> PointerLeftButtonDown()
 {
-    if (!IsX11())
+    if (!IsX11()) // asked during every move: no message here
         return std::nullopt;
     static Connection x; // asked many times during a move: keep one connection
     if (!x.ok())
@@ -205,7 +235,7 @@ public:
 
 void KeepBorderlessPositionsTrue()
 {
-    if (!IsX11())
+    if (!X11Extras())
         return;
     static ReparentWatch* watch = nullptr;
     if (watch)
@@ -213,5 +243,25 @@ void KeepBorderlessPositionsTrue()
     watch = new ReparentWatch; // lives as long as the application
     qApp->installNativeEventFilter(watch);
 }
+
+#else // without xcb: nothing to ask, nothing to correct
+
+std::optional<RectPx> SystemTrayRect()
+{
+    X11Extras();
+    return std::nullopt;
+}
+
+std::optional<bool> PointerLeftButtonDown()
+{
+    return std::nullopt;
+}
+
+void KeepBorderlessPositionsTrue()
+{
+    X11Extras();
+}
+
+#endif
 
 } // namespace platform

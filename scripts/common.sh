@@ -20,9 +20,15 @@ HB_PACKAGES=(
   fonts-dejavu-extra
   # a free face with the metrics of the classic dialog fonts the demo asks for
   fonts-liberation2
+  # captions in a script that shapes its syllables (Devanagari), for the shaping tests
+  fonts-lohit-deva
+  # lrelease, which compiles the controls' translations
+  qt6-l10n-tools
   # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
   # assistant window's end-to-end test
   libxcb1-dev trayer imagemagick
+  # a real Wayland compositor without a screen, and Qt's Wayland platform, for the Wayland test
+  weston qt6-wayland
   python3 python3-olefile
   # gsf, a second independent reader for the storage tests and the large-file check
   libgsf-bin

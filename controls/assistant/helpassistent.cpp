@@ -22,6 +22,7 @@
 #include "platform/screen.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
@@ -203,6 +204,7 @@ HB_SIMPLE_SETTER(AssistTitleFont, titleFont, const QFont&)
 struct HelpAssistent::Private::Setting {
     QString key;
     QVariant fallback; // none for a font
+    bool translated = false; // a text the user reads: its default is in the user's language
     std::function<QVariant(const Private&)> get;
     std::function<void(Private&, const QVariant&)> set;
 };
@@ -220,7 +222,7 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
 {
     auto Field = [](const QString& key, const QVariant& fallback, auto member) {
         using T = std::remove_reference_t<decltype(member(std::declval<Private&>()))>;
-        Setting s{key, fallback, {}, {}};
+        Setting s{key, fallback, false, {}, {}};
         s.get = [member, sixteen = fallback.metaType().id() == QMetaType::Short](const Private& p) -> QVariant {
             const T value = member(const_cast<Private&>(p));
             if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
@@ -272,10 +274,13 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
             Field(QStringLiteral("BubbleButtons"), Int32(meOne), [](auto& p) -> auto& { return p.bubbleButtons; }),
         };
         // The three buttons' settings, grouped by setting.
-        const char* captions[] = {"Ok", "No", "Cancel"};
+        const char* captions[] = {QT_TRANSLATE_NOOP("HelpAssistent", "Ok"), QT_TRANSLATE_NOOP("HelpAssistent", "No"),
+                                  QT_TRANSLATE_NOOP("HelpAssistent", "Cancel")};
         auto key = [](const char* what, int i) { return QStringLiteral("BubbleBtn%1%2").arg(i + 1).arg(QLatin1String(what)); };
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             t.push_back(Field(key("Caption", i), QString::fromLatin1(captions[i]), [i](auto& p) -> auto& { return p.buttons[i].caption; }));
+            t.back().translated = true;
+        }
         for (int i = 0; i < 3; ++i)
             t.push_back(Field(key("Font", i), kAmbient, [i](auto& p) -> auto& { return p.buttons[i].font; }));
         for (int i = 0; i < 3; ++i)
@@ -291,17 +296,28 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
 }
 
 
+// A setting's default now: the host form's font for a font, a caption in the language of the
+// translators the host has installed (the table is built once, the language may change).
+QVariant HelpAssistent::Private::DefaultOf(const Setting& s, const QFont& ambient)
+{
+    if (!s.fallback.isValid())
+        return QVariant(ambient);
+    if (s.translated)
+        return QCoreApplication::translate("HelpAssistent", s.fallback.toString().toLatin1().constData());
+    return s.fallback;
+}
+
 void HelpAssistent::Private::ApplyDefaults(const QFont& ambient)
 {
     for (const Private::Setting& s : Private::Settings())
-        s.set(*this, !s.fallback.isValid() ? QVariant(ambient) : s.fallback);
+        s.set(*this, DefaultOf(s, ambient));
 }
 
 void HelpAssistent::WriteProperties(platform::PropertyBag& bag) const
 {
     const QFont ambient = parentWidget() ? parentWidget()->font() : font();
     for (const Private::Setting& s : Private::Settings())
-        bag.WriteProperty(s.key, s.get(*d), !s.fallback.isValid() ? QVariant(ambient) : s.fallback);
+        bag.WriteProperty(s.key, s.get(*d), Private::DefaultOf(s, ambient));
 }
 
 void HelpAssistent::ReadProperties(const platform::PropertyBag& bag)
@@ -313,7 +329,7 @@ void HelpAssistent::ReadProperties(const platform::PropertyBag& bag)
             const QVariant v = bag.ReadProperty(s.key);
             s.set(*d, v.metaType().id() == QMetaType::QFont ? v : QVariant(ambient));
         } else {
-            s.set(*d, bag.ReadProperty(s.key, s.fallback));
+            s.set(*d, bag.ReadProperty(s.key, Private::DefaultOf(s, ambient)));
         }
     }
 }

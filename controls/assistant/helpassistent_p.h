@@ -110,6 +110,7 @@ public:
     // The saved settings, one table of key, place and default.
     struct Setting;
     static const std::vector<Setting>& Settings();
+    static QVariant DefaultOf(const Setting& s, const QFont& ambient);
     // Every setting to its default; fonts to the host form's.
     void ApplyDefaults(const QFont& ambient);
 

@@ -16,6 +16,33 @@
 #include "shared/textroutines.h"
 
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Latin text breaks after a space or a punctuation mark, whatever stands next; other scripts
+// also where the line-breaking rules of Unicode allow it (between ideographs, between Thai
+// words, after an Arabic comma and its space), so that a text without spaces is wrapped.
+bool BreaksAfter(const QTextBoundaryFinder& opportunities, const QString& text, qsizetype pos)
+{
+    const QChar c = text.at(pos - 1);
+    if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char(';'))
+        return true;
+    if (pos >= text.size() || c.unicode() < 32)
+        return false; // a line break in the text is no place for a second one
+    auto latin = [](QChar ch) {
+        const QChar::Script s = ch.script();
+        return s == QChar::Script_Common || s == QChar::Script_Latin || s == QChar::Script_Greek ||
+               s == QChar::Script_Cyrillic || s == QChar::Script_Inherited;
+    };
+    if (latin(c) && latin(text.at(pos)))
+        return false; // a hyphen or a slash between Latin words stays as it was
+    QTextBoundaryFinder at(opportunities);
+    at.setPosition(pos);
+    return at.isAtBoundary() && (at.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity);
+}
+
+} // namespace
 
 QString HelpAssistent::Private::WrapMessageText(hbctl::frmBubble* form, const QString& text) const
 {
@@ -40,9 +67,6 @@ QString HelpAssistent::Private::WrapMessageText(hbctl::frmBubble* form, const QS
             widest = std::max(widest, metrics.horizontalAdvance(line));
         }
         return static_cast<double>(widest) * tppx;
-    };
-    auto breaks = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char(';');
     };
 
     // A word wider than the bubble can be on the screen's working area is broken where
@@ -73,10 +97,20 @@ QString HelpAssistent::Private::WrapMessageText(hbctl::frmBubble* form, const QS
             pos = rest.size();
         }
     };
+    // The text grows a whole character at a time (a letter with its marks, a surrogate pair),
+    // so that no break falls inside one.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, rest);
+    auto next = [&](qsizetype from) {
+        clusters.setPosition(from);
+        const qsizetype to = clusters.toNextBoundary();
+        return rest.mid(from, (to < 0 ? rest.size() : to) - from);
+    };
+    const QTextBoundaryFinder opportunities(QTextBoundaryFinder::Line, rest);
     while (pos < rest.size()) {
-        const QChar c = rest[pos++];
+        const QString c = next(pos);
+        pos += c.size();
         if (!line.isEmpty() && tooWide(line + c)) {
-            --pos; // c starts the next line
+            pos -= c.size(); // c starts the next line
             endLine();
             continue;
         }
@@ -86,11 +120,14 @@ QString HelpAssistent::Private::WrapMessageText(hbctl::frmBubble* form, const QS
         }
         line += c;
         // On to the end of the word: at least one more character, up to and including
-        // the next space or punctuation mark, unless the line would be too wide.
-        while (pos < rest.size() && !tooWide(line + rest[pos])) {
-            const QChar m = rest[pos++];
+        // the next break, unless the line would be too wide.
+        while (pos < rest.size()) {
+            const QString m = next(pos);
+            if (tooWide(line + m))
+                break;
             line += m;
-            if (breaks(m))
+            pos += m.size();
+            if (BreaksAfter(opportunities, rest, pos))
                 break;
         }
         endLine();

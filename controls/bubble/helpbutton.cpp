@@ -19,6 +19,7 @@
 #include "platform/numeric.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
+#include "platform/textrun.h"
 #include "shared/textroutines.h"
 
 #include <QKeyEvent>
@@ -152,6 +153,12 @@ void HelpButton::Private::DrawCaption()
             continue;
         QPainter p(target);
         p.setPen(platform::ToQColor(enable ? fontColor : fontGrayColor));
+        if (!platform::DrawsPerCharacter(text)) {
+            // Joined, reordered or marked scripts: shaped as a whole, the key underlined.
+            p.setFont(font);
+            platform::DrawShapedLine(p, left, top + fm.ascent(), text, marker);
+            continue;
+        }
         // One character at a time, each placed after the width of the text before it, so
         // the access key can be underlined on its own.
         for (qsizetype i = 0; i < text.size(); ++i) {

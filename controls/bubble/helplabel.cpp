@@ -19,6 +19,7 @@
 #include "platform/numeric.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
+#include "platform/textrun.h"
 #include "shared/textroutines.h"
 
 #include <QKeyEvent>
@@ -143,6 +144,18 @@ void HelpLabel::Private::DrawCaption()
     for (int i = 1; i <= lines; ++i) {
         const QString line = shared::FieldOf(caption, cr, i);
         double x = left;
+        if (!platform::DrawsPerCharacter(line)) {
+            // Joined, reordered or marked scripts: the line is shaped as a whole.
+            const QString shown = Visible(line);
+            const double atX = static_cast<double>(platform::RoundHalfEven(left / Tpx()));
+            const double baseline = static_cast<double>(platform::RoundHalfEven(y / Tpy())) + fm.ascent();
+            platform::DrawShapedLine(p, atX, baseline, shown);
+            if (fine.isActive())
+                platform::DrawShapedLine(fine, atX, baseline, shown);
+            xmax = std::max(xmax, left + fm.horizontalAdvance(shown) * static_cast<double>(Tpx()));
+            y += fm.height() * static_cast<double>(Tpy());
+            continue;
+        }
         for (qsizetype c = 0; c < line.size(); ++c) {
             if (line.at(c).unicode() >= 32) {
                 const QPoint at(static_cast<int>(platform::RoundHalfEven(x / Tpx())),

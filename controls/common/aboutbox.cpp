@@ -63,7 +63,7 @@ AboutDialog::AboutDialog(bool designer, QWidget* parent) : platform::Form(parent
 {
     setBorderStyle(BorderStyle::FixedDialog);
     setShowInTaskbar(false);
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowIcon(QIcon(QPixmap::fromImage(LibraryIcon())));
     setDeleteOnUnload(true);
     Build(designer);
@@ -108,15 +108,15 @@ void AboutDialog::Build(bool designer)
     bold.setBold(true);
     product->setFont(bold);
     MakeLabel(this, "Label1_1", QString::fromUtf8(maker::kRights), 660, 390, labelW, 240);
-    Ver = MakeLabel(this, "Ver", QStringLiteral("Version "), 660, 585, labelW, 240);
+    Ver = MakeLabel(this, "Ver", tr("Version "), 660, 585, labelW, 240);
     const int storageTop = designer ? 885 : 930;
-    MakeLabel(this, "Label2", QStringLiteral("Storage-Interface: ") + QString::fromLatin1(maker::kStorageFile), 660,
+    MakeLabel(this, "Label2", tr("Storage-Interface: ") + QString::fromLatin1(maker::kStorageFile), 660,
               storageTop, designer ? 6500 : 4800, 210);
     MakeLabel(this, "Label3", QString::fromLatin1(maker::kStorageCredit), 660, storageTop + 210,
               designer ? 6500 : 4905, 270);
 
     const int contactTop = designer ? 2460 : 1515;
-    MakeLabel(this, "Label4", QStringLiteral("Contact:"), 660, contactTop, 0, 0);
+    MakeLabel(this, "Label4", tr("Contact:"), 660, contactTop, 0, 0);
 
     QFont linkFont(QStringLiteral("MS Sans Serif"));
     linkFont.setPointSizeF(8.25);
@@ -128,14 +128,14 @@ void AboutDialog::Build(bool designer)
         l->setToolTip(tip);
         return l;
     };
-    http = makeLink("http", QString::fromLatin1(maker::kWebsite), contactTop + 225, QStringLiteral("Goto Website"));
-    Mail = makeLink("Mail", QString::fromLatin1(maker::kMail), contactTop + 450, QStringLiteral("Mail to Velmora"));
+    http = makeLink("http", QString::fromLatin1(maker::kWebsite), contactTop + 225, tr("Goto Website"));
+    Mail = makeLink("Mail", QString::fromLatin1(maker::kMail), contactTop + 450, tr("Mail to Velmora"));
     connect(http, &platform::Control::Click, this, [this] { OpenLink(this, WebLink()); });
     connect(Mail, &platform::Control::Click, this, [this] { OpenLink(this, MailLink()); });
 
     Command1 = new platform::CommandButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setCaption(QStringLiteral("OK"));
+    Command1->setCaption(tr("OK"));
     Command1->Move(designer ? 6180 : 4470, designer ? 2925 : 1890, 1005, 315);
     connect(Command1, &platform::Control::Click, this, [this] { Unload(); });
 }

@@ -118,6 +118,10 @@ void HelpAnimation::Animate(QWidget* MyForm)
 {
     if (!MyForm)
         return;
+    // The zoom is a window over the bubble's place showing the screen behind it; where
+    // windows cannot be placed nor the screen read, the bubble simply appears.
+    if (!platform::Screen::PlacesWindows())
+        return;
     frmAniForm* z = frmAniForm::Instance();
     z->Move(platform::LeftOf(MyForm), platform::TopOf(MyForm), platform::WidthOf(MyForm),
             platform::HeightOf(MyForm));

@@ -293,6 +293,7 @@ TEST_F(AssistantMessages, WrapsAtAThirdOfTheScreenInTheFormsOwnFont)
         ++past;
     const QString xs = QStringLiteral("x").repeated(past);
     const QString noBreaks = QStringLiteral("x").repeated(400);
+    const QString ideographs = QString::fromUtf8("\u6f22\u5b57").repeated(200);
     struct Case {
         const char* name;
         QString text;
@@ -326,6 +327,20 @@ TEST_F(AssistantMessages, WrapsAtAThirdOfTheScreenInTheFormsOwnFont)
                  EXPECT_LT(measure(lines[i].chopped(5)), limit) << i;    // right after that word
              }
          }},
+        // Lines of ideographs break between any two; the line that reaches the limit ends
+        // with the character after it, as a word would end.
+        {"ideographs without blanks break where the limit is reached", ideographs,
+         [&](const QString& c) {
+             const QStringList lines = c.split(QLatin1Char('\r'));
+             ASSERT_GE(lines.size(), 2);
+             EXPECT_EQ(lines.join(QString()), ideographs);
+             for (int i = 0; i + 1 < lines.size(); ++i) {
+                 EXPECT_GE(measure(lines[i]), limit) << i;
+                 EXPECT_LT(measure(lines[i].chopped(2)), limit) << i;
+             }
+         }},
+        {"a hyphen between Latin words is no break", xs + QStringLiteral("-y z"),
+         [&](const QString& c) { EXPECT_EQ(c, xs + QStringLiteral("-y \rz")); }},
         {"a break on the last character leaves a trailing CR",
          QStringLiteral("short, ") + xs + QStringLiteral(";"),
          [&](const QString& c) {

@@ -44,6 +44,10 @@ check test -z "$leaked"
 check grep -q -x 'typeinfo for VelmoraHintbox::Error' "$work/exports.txt"
 check grep -q -F 'VelmoraHintbox::PropertyBag::ReadProperty(' "$work/exports.txt"
 check test -f "$prefix/share/licenses/hbctl/LICENSE"
+# The translations of the built-in texts, where a host's QTranslator looks for them.
+for lang in de ar; do
+  check test -f "$prefix/share/hbctl/translations/hbctl_$lang.qm"
+done
 
 for h in helpassistent.h helpbubble.h helpbutton.h helplabel.h enums.h controlfactory.h version.h \
          propertybag.h error.h designmode.h colours.h hbctl_export.h; do
@@ -90,6 +94,8 @@ fi
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 check test "$(pkg-config --modversion hbctl)" = "$version"
 check grep -q -x "License: MIT" "$libdir/pkgconfig/hbctl.pc"
+check test -f "$(pkg-config --variable=translationsdir hbctl)/hbctl_de.qm"
+check test -f "$libdir/cmake/hbctl/hbctlTranslations.cmake"
 check grep -q 'hbctl_LICENSE "MIT"' "$libdir/cmake/hbctl/hbctlConfig.cmake"
 # As the README says for a prefix outside the loader's search path: the host records where
 # the library is (rpath) and starts without LD_LIBRARY_PATH.
