@@ -10,6 +10,7 @@ class HelpAssistent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QAction;
@@ -59,6 +60,12 @@ public:
     platform::Label* Label8 = nullptr; // sound
     QListWidget* List1 = nullptr;      // mouse on the assistant
 
+    // Speech: a text to say, and whether message bubbles are read aloud.
+    QGroupBox* Frame6 = nullptr; // "Speech"
+    QLineEdit* SpeechText = nullptr;
+    platform::CommandButton* Command10 = nullptr; // "Speak"
+    QCheckBox* Check2 = nullptr;                  // "speak messages"
+
     QMenu* MyMenu = nullptr;
     QAction* MySubMenu[5] = {};
 
@@ -74,6 +81,7 @@ private:
     void MoveAssistant(int index);
     void AddToList(const QString& line);
     void Animate(const QString& name);
+    void BuildSpeech();
 
     Demo& demo_;
 };
