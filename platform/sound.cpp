@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -29,8 +30,10 @@ struct Mix {
     size_t streamAt = 0;
     int streamNumber = 0;
     int streamRate = 0;
+    bool onDevice = false; // the stream plays on the device: frames count at its rate
     SDL_AudioStream* converter = nullptr;
     qint64 writtenFrames = 0;  // device frames, or source frames without a device
+    qint64 sourceFrames = 0;   // frames written in, at the stream's own rate
     qint64 takenFrames = 0;    // device frames the callback has taken
     qint64 takenBefore = 0;    // ... before its last call
     qint64 callbackNs = 0;     // when it was last called with stream samples to take
@@ -280,12 +283,13 @@ int SoundStream::Begin(int sampleRate)
     m.stream.clear();
     m.streamAt = 0;
     m.streamRate = std::max(sampleRate, 1);
-    m.writtenFrames = m.takenFrames = m.takenBefore = 0;
+    m.writtenFrames = m.takenFrames = m.takenBefore = m.sourceFrames = 0;
     m.callbackNs = m.firstTakenNs = 0;
     m.clockMs = 0;
     m.clockNs = 0;
     if (device)
         m.converter = SDL_NewAudioStream(AUDIO_S16SYS, 1, sampleRate, o.spec.format, o.spec.channels, o.spec.freq);
+    m.onDevice = m.converter != nullptr;
     return ++m.streamNumber;
 }
 
@@ -298,9 +302,13 @@ void SoundStream::Write(int stream, const qint16* samples, int count)
     Mix& m = o.mix;
     if (stream != m.streamNumber)
         return;
-    if (o.device != 0 && m.converter) {
-        if (SDL_AudioStreamPut(m.converter, samples, count * static_cast<int>(sizeof(qint16))) == 0)
+    if (m.onDevice) {
+        if (o.device == 0 || !m.converter)
+            return; // finished, or the device has gone
+        if (SDL_AudioStreamPut(m.converter, samples, count * static_cast<int>(sizeof(qint16))) == 0) {
+            m.sourceFrames += count;
             Drain(o);
+        }
         return;
     }
     // No device: the clock starts with the first sample, as a device would take it at once.
@@ -318,8 +326,20 @@ void SoundStream::Finish(int stream)
     Mix& m = o.mix;
     if (stream != m.streamNumber || !m.converter || o.device == 0)
         return;
+    // SDL's resampler keeps its last frames back even when flushed: silence pushes them
+    // out, and what it adds beyond the samples written is cut off again.
+    const std::vector<qint16> silence(4096, 0);
+    SDL_AudioStreamPut(m.converter, silence.data(), static_cast<int>(silence.size() * sizeof(qint16)));
     if (SDL_AudioStreamFlush(m.converter) == 0)
         Drain(o);
+    const auto expected = static_cast<qint64>(std::llround(static_cast<double>(m.sourceFrames) * o.spec.freq / m.streamRate));
+    const size_t channels = o.spec.channels;
+    const qint64 excess = std::min<qint64>(m.writtenFrames - expected, static_cast<qint64>((m.stream.size() - m.streamAt) / channels));
+    if (excess > 0) {
+        m.stream.resize(m.stream.size() - static_cast<size_t>(excess) * channels);
+        m.writtenFrames -= excess;
+    }
+    DropConverter(m); // nothing more comes
 }
 
 void SoundStream::Stop()
@@ -327,13 +347,12 @@ void SoundStream::Stop()
     Output& o = State();
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
-    const bool device = m.converter != nullptr;
     DropConverter(m);
     m.stream.clear();
     m.streamAt = 0;
     ++m.streamNumber;
     // Nothing more plays: what was written ends where the position stands.
-    m.writtenFrames = device ? m.takenFrames : static_cast<qint64>(m.clockMs * m.streamRate / 1000.0);
+    m.writtenFrames = m.onDevice ? m.takenFrames : static_cast<qint64>(m.clockMs * m.streamRate / 1000.0);
 }
 
 double SoundStream::PlayedMs()
@@ -342,7 +361,7 @@ double SoundStream::PlayedMs()
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
     const qint64 now = NowNs();
-    if (o.device != 0 && m.converter) {
+    if (o.device != 0 && m.onDevice) {
         if (m.takenFrames == 0)
             return 0;
         // Between two calls of the device the samples it took last play out in real time.
@@ -363,7 +382,7 @@ double SoundStream::WrittenMs()
     Output& o = State();
     std::lock_guard<std::mutex> guard(o.lock);
     const Mix& m = o.mix;
-    if (o.device != 0 && m.converter)
+    if (o.device != 0 && m.onDevice)
         return m.writtenFrames * 1000.0 / o.spec.freq;
     return m.writtenFrames * 1000.0 / std::max(m.streamRate, 1);
 }
@@ -379,7 +398,7 @@ bool SoundStream::OnDevice()
 {
     Output& o = State();
     std::lock_guard<std::mutex> guard(o.lock);
-    return o.device != 0 && o.mix.converter != nullptr;
+    return o.device != 0 && o.mix.onDevice;
 }
 
 } // namespace platform

@@ -147,8 +147,10 @@ void Speaker::Tick()
     for (const EngineEvent& e : due) {
         if (e.kind == EngineEvent::Word)
             emit Word(number, e.start, e.length);
-        else
+        else {
+            mouthEventMs_ = e.audioMs;
             SetMouth(VisemeOfPhoneme(e.phoneme));
+        }
         if (current_.number != number)
             return; // a handler stopped it
     }

@@ -51,6 +51,8 @@ public:
     bool IsSpeaking() const { return current_.number != 0; }
     int Current() const { return current_.number; }
     Viseme Mouth() const { return mouth_; }
+    // Where in the utterance's audio the phoneme of the last mouth change stands (ms).
+    double MouthEventMs() const { return mouthEventMs_; }
 
 signals:
     void Began(int number);
@@ -73,6 +75,7 @@ private:
     std::deque<Utterance> queue_;
     Utterance current_;
     Viseme mouth_ = Viseme::Rest;
+    double mouthEventMs_ = 0;
     QTimer tick_;
 
     // Shared with the worker.
