@@ -365,9 +365,8 @@ double SoundStream::PlayedMs()
         if (m.takenFrames == 0)
             return 0;
         // Between two calls of the device the samples it took last play out in real time.
-        const double frameMs = 1000.0 / o.spec.freq;
         const double since = (now - m.callbackNs) / 1e6;
-        return std::min(m.takenFrames * frameMs, m.takenBefore * frameMs + since);
+        return std::min(m.takenFrames * 1000.0 / o.spec.freq, m.takenBefore * 1000.0 / o.spec.freq + since);
     }
     const double writtenMs = m.writtenFrames * 1000.0 / std::max(m.streamRate, 1);
     if (m.writtenFrames > 0) {

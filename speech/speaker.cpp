@@ -14,6 +14,8 @@ namespace {
 
 // The position is polled this often while speaking: a mouth change is at most this late.
 constexpr int kTickMs = 10;
+// Positions are sums of samples in milliseconds: equal ones may differ in the last bits.
+constexpr double kSlackMs = 0.01;
 
 QPointer<Speaker>& TheSpeaker()
 {
@@ -140,7 +142,7 @@ void Speaker::Tick()
         synthesised = synthesised_;
         // Once all audio has played, events stamped at its very end (the closing pause,
         // rounded up by the engine) are due too.
-        const bool over = synthesised && played >= platform::SoundStream::WrittenMs();
+        const bool over = synthesised && played + kSlackMs >= platform::SoundStream::WrittenMs();
         while (eventsTaken_ < events_.size() && (over || events_[eventsTaken_].audioMs <= played))
             due.push_back(events_[eventsTaken_++]);
     }
@@ -154,7 +156,7 @@ void Speaker::Tick()
         if (current_.number != number)
             return; // a handler stopped it
     }
-    if (synthesised && played >= platform::SoundStream::WrittenMs())
+    if (synthesised && played + kSlackMs >= platform::SoundStream::WrittenMs())
         End(false);
 }
 

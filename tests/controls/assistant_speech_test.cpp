@@ -283,7 +283,7 @@ TEST_F(AssistantSpeech, TheMouthIsDrawnOverTheFrameWhileSpeakingOnly)
     QObject::connect(&speech::Speaker::Instance(), &speech::Speaker::MouthChanged, w,
                      [&] { seen << mouthPixel(); });
     a->Speak(QStringLiteral("Bob ate a big fish."));
-    ASSERT_TRUE(Ended());
+    ASSERT_TRUE(Ended()) << speech.events.join(',').toStdString() << " seen " << seen.size();
     // Several shapes were on the frame; at the end the frame's own pixels are back.
     EXPECT_GE(seen.size(), 4);
     EXPECT_FALSE(seen.contains(frame));
