@@ -43,6 +43,9 @@ leaked=$(grep -E '(platform|storage|cfb|hbctl)::|::Private\b' "$work/exports.txt
 check test -z "$leaked"
 check grep -q -x 'typeinfo for VelmoraHintbox::Error' "$work/exports.txt"
 check grep -q -F 'VelmoraHintbox::PropertyBag::ReadProperty(' "$work/exports.txt"
+# The speech members are part of the control's interface.
+check grep -q -F 'HelpAssistent::Speak(QString const&)' "$work/exports.txt"
+check grep -q -F 'HelpAssistent::SpeechWord(int, int)' "$work/exports.txt"
 check test -f "$prefix/share/licenses/hbctl/LICENSE"
 
 for h in helpassistent.h helpbubble.h helpbutton.h helplabel.h enums.h controlfactory.h version.h \
