@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "speech.h"
 
-#include "helpassistent.h"
+#include "helpassistent_p.h"
 
 #include "controls/bubble/helplabel.h"
 #include "controls/window/mouth.h"
@@ -196,8 +196,6 @@ bool AssistantSpeech::eventFilter(QObject* watched, QEvent* event)
 } // namespace hbctl
 
 // ---- the control's speech members ----------------------------------------------------------
-
-#include "helpassistent_p.h"
 
 int HelpAssistent::Speak(const QString& Text) { return d->speech->Speak(Text); }
 

@@ -57,17 +57,20 @@ QPoint PositionOf(const QString& text)
     return {coordinate(text.section(QLatin1Char(','), 0, 0)), coordinate(text.section(QLatin1Char(','), 1, 1))};
 }
 
+// A set is there when its Position is: a file without mouths costs one read per set.
 MouthSet ReadSet(const QString& folder, AnimationSource& source)
 {
     MouthSet set;
+    const QString position = source.ReadText(kSpeech, folder + QStringLiteral("\\Position"));
+    if (position.trimmed().isEmpty())
+        return set;
     const QStringList names = speech::VisemeNames();
     for (int i = 0; i < speech::kVisemeCount; ++i) {
         platform::Picture picture;
         if (source.ReadPicture(kSpeech, folder + QLatin1Char('\\') + names[i], picture) && !picture.IsEmpty())
             set.shapes[static_cast<size_t>(i)] = MouthImage(picture);
     }
-    if (!set.IsEmpty())
-        set.position = PositionOf(source.ReadText(kSpeech, folder + QStringLiteral("\\Position")));
+    set.position = PositionOf(position);
     return set;
 }
 

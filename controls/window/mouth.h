@@ -29,8 +29,8 @@ struct MouthSet {
 };
 
 // Reads the set for animation `name`: SPEECH\ANIMATIONS\name when the file has it, else
-// SPEECH\MOUTH. Pictures without alpha see through where they have their top-left pixel's
-// colour. Empty when the file has neither.
+// SPEECH\MOUTH; a set is there when it has a Position. Pictures without alpha see through
+// where they have their top-left pixel's colour. Empty when the file has neither.
 MouthSet ReadMouthSet(const QString& name, AnimationSource& source);
 
 // Gives the assistant window the mouth of the animation just loaded.

@@ -222,6 +222,9 @@ TEST(MouthShapes, AnAnimationsOwnSetComesBeforeTheDefaultAndRestStandsInForMissi
     s.Picture("SPEECH\\MOUTH\\AI", Shape(qRgb(20, 0, 0)));
     s.Text("SPEECH\\MOUTH\\Position", "12, 7");
     s.Picture("SPEECH\\ANIMATIONS\\Wave\\MBP", Shape(qRgb(30, 0, 0)));
+    s.Text("SPEECH\\ANIMATIONS\\Wave\\Position", "0,0");
+    // Shapes without a position are no set: the default one is taken.
+    s.Picture("SPEECH\\ANIMATIONS\\Hop\\MBP", Shape(qRgb(40, 0, 0)));
 
     const hbctl::MouthSet fallback = hbctl::ReadMouthSet(QStringLiteral("Other"), s);
     EXPECT_EQ(fallback.position, QPoint(12, 7));
@@ -235,6 +238,7 @@ TEST(MouthShapes, AnAnimationsOwnSetComesBeforeTheDefaultAndRestStandsInForMissi
     EXPECT_EQ(own.Shape(speech::Viseme::MBP).pixel(1, 1), qRgb(30, 0, 0));
     EXPECT_TRUE(own.Shape(speech::Viseme::AI).isNull()); // no rest shape in that set
     EXPECT_EQ(own.position, QPoint(0, 0));
+    EXPECT_EQ(hbctl::ReadMouthSet(QStringLiteral("Hop"), s).position, QPoint(12, 7));
 
     EXPECT_TRUE(hbctl::ReadMouthSet(QStringLiteral("Wave"), *std::make_unique<MemorySource>()).IsEmpty());
 }

@@ -243,8 +243,9 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     ASSERT_TRUE(demo.WaitWindow("frmAssi")) << "the assistant opens at the start";
     ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
     const QJsonObject combo = demo.Control("Form1", "Combo2");
-    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Hokus", "Ending"}));
-    EXPECT_EQ(combo.value("current").toInt(), 3);
+    // In the file's directory order, which is not the order the script made them in.
+    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Talk", "Hokus", "Ending"}));
+    EXPECT_EQ(combo.value("current").toInt(), 4);
     EXPECT_EQ(Text(combo), "Ending");
     // The opening plays "Run": its start reaches the animation label.
     EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label7") != "-"; }));
@@ -275,6 +276,17 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     EXPECT_TRUE(demo.WaitWindow("Form5", false));
 
     EXPECT_TRUE(demo.Exit()) << "the program ends with its main window";
+}
+
+TEST_F(DemoTest, SpeakSaysTheTextWordByWord)
+{
+    Demo demo;
+    ASSERT_TRUE(demo.WaitWindow("frmAssi"));
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    ASSERT_TRUE(demo.Click("Form1", "Command10"));
+    // Its words reach the label as they are heard, and it goes back to "-" at the end.
+    EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label10").startsWith("Word at "); }));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label10", "-"));
 }
 
 TEST_F(DemoTest, StartsWithoutTheResourceFile)
