@@ -207,13 +207,20 @@ bool Sound::Play(const QByteArray& waveFile)
     SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, o.spec.format,
                                                  o.spec.channels, o.spec.freq);
     if (stream) {
-        if (SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        // SDL's resampler keeps its last frames back even when flushed: silence pushes them
+        // out, and the sound is cut to its own length again below.
+        const std::vector<Uint8> padding(static_cast<size_t>(4096 * inFrame), SDL_AUDIO_ISSIGNED(spec.format) ? 0 : 0x80);
+        if (SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+            SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0 &&
+            SDL_AudioStreamFlush(stream) == 0) {
             const int available = SDL_AudioStreamAvailable(stream);
-            if (available > 0) {
+            const auto frames = static_cast<size_t>(std::llround(std::floor(length / inFrame) * o.spec.freq / spec.freq));
+            const size_t wanted = std::min(static_cast<size_t>(std::max(available, 0)), frames * static_cast<size_t>(outFrame));
+            if (wanted > 0) {
                 std::vector<Uint8> converted(static_cast<size_t>(available));
                 const int got = SDL_AudioStreamGet(stream, converted.data(), available);
                 if (got > 0) {
-                    converted.resize(static_cast<size_t>(got));
+                    converted.resize(std::min(static_cast<size_t>(got), wanted));
                     std::lock_guard<std::mutex> guard(o.lock);
                     o.mix.sound = std::move(converted);
                     o.mix.soundAt = 0;

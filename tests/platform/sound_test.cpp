@@ -57,6 +57,52 @@ TEST_F(SoundTest, PlayedSamplesReachTheDevice)
     EXPECT_GT(loud, 4410); // both channels of most samples
 }
 
+namespace {
+
+// A RIFF WAVE file of 16-bit mono PCM at `rate` holding `samples` of one level.
+QByteArray LevelWave(int rate, int samples, qint16 level)
+{
+    QByteArray data(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(level, data.data() + 2 * i);
+    QByteArray w("RIFF");
+    auto u32 = [&w](quint32 v) { char b[4]; qToLittleEndian(v, b); w.append(b, 4); };
+    auto u16 = [&w](quint16 v) { char b[2]; qToLittleEndian(v, b); w.append(b, 2); };
+    u32(36 + static_cast<quint32>(data.size()));
+    w.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<quint32>(rate));
+    u32(static_cast<quint32>(rate) * 2);
+    u16(2);
+    u16(16);
+    w.append("data");
+    u32(static_cast<quint32>(data.size()));
+    return w + data;
+}
+
+} // namespace
+
+TEST_F(SoundTest, SoundsAtOtherRatesPlayToTheirLastSample)
+{
+    for (const int rate : {22050, 11025, 8000}) {
+        SCOPED_TRACE(rate);
+        ASSERT_TRUE(Sound::Play(LevelWave(rate, rate / 2, 6000))); // half a second
+        WaitUntil([] { return !Sound::IsPlaying(); }, 3000);
+        ProcessEventsFor(100);
+        Sound::Shutdown();
+        QFile f(output_);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        int level = 0;
+        for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
+            level += std::abs(qFromLittleEndian<qint16>(raw.constData() + i) - 6000) < 200;
+        // Both channels of half a second at 44.1 kHz, give or take the resampler's edges.
+        EXPECT_NEAR(level, 44100, 60);
+    }
+}
+
 TEST_F(SoundTest, ANewSoundReplacesTheOneThatPlaysAndStopEndsIt)
 {
     ASSERT_TRUE(Sound::Play(SquareWave(44100 * 5, 8000)));
