@@ -68,7 +68,8 @@ void SDLCALL Fill(void* userdata, Uint8* out, int length)
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
     const size_t soundBytes = std::min(static_cast<size_t>(length), m.sound.size() - m.soundAt);
-    std::memcpy(out, m.sound.data() + m.soundAt, soundBytes);
+    if (soundBytes > 0)
+        std::memcpy(out, m.sound.data() + m.soundAt, soundBytes);
     m.soundAt += soundBytes;
     if (m.soundAt == m.sound.size()) {
         m.sound.clear();
