@@ -151,7 +151,7 @@ CharacterVoice ReadCharacterVoice(AnimationSource& source)
         return std::isfinite(value) && value >= low && value <= high ? static_cast<int>(value) : 0;
     };
     v.rate = number(QStringLiteral("Rate"), 80, 450);
-    v.pitch = number(QStringLiteral("Pitch"), 0, 100);
+    v.pitch = number(QStringLiteral("Pitch"), 1, 100);
     return v;
 }
 
