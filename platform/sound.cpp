@@ -3,24 +3,100 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the device callback mixes; guarded by Output::lock, which the callback takes too.
+struct Mix {
+    std::vector<Uint8> sound; // the wave sound, in the device's format
+    size_t soundAt = 0;
+    std::vector<Sint16> stream; // the stream's converted samples, interleaved
+    size_t streamAt = 0;
+    int streamNumber = 0;
+    int streamRate = 0;
+    bool onDevice = false; // the stream plays on the device: frames count at its rate
+    SDL_AudioStream* converter = nullptr;
+    qint64 writtenFrames = 0;  // device frames, or source frames without a device
+    qint64 sourceFrames = 0;   // frames written in, at the stream's own rate
+    qint64 takenFrames = 0;    // device frames the callback has taken
+    qint64 takenBefore = 0;    // ... before its last call
+    qint64 callbackNs = 0;     // when it was last called with stream samples to take
+    qint64 firstTakenNs = 0;
+    // Without a device the clock plays: the position advances with time over what is written.
+    double clockMs = 0;
+    qint64 clockNs = 0;
+};
 
 struct Output {
     bool tried = false;
     bool subsystem = false;
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec spec{};
+    std::mutex lock;
+    Mix mix;
 };
 
 Output& State()
 {
     static Output out;
     return out;
+}
+
+Sint16 Saturate(int v) { return static_cast<Sint16>(std::clamp(v, -32768, 32767)); }
+
+// The device pulls its next buffer: the sound and the stream mixed, silence where neither plays.
+void SDLCALL Fill(void* userdata, Uint8* out, int length)
+{
+    auto& o = *static_cast<Output*>(userdata);
+    std::memset(out, 0, static_cast<size_t>(length));
+    std::lock_guard<std::mutex> guard(o.lock);
+    Mix& m = o.mix;
+    const size_t soundBytes = std::min(static_cast<size_t>(length), m.sound.size() - m.soundAt);
+    if (soundBytes > 0)
+        std::memcpy(out, m.sound.data() + m.soundAt, soundBytes);
+    m.soundAt += soundBytes;
+    if (m.soundAt == m.sound.size()) {
+        m.sound.clear();
+        m.soundAt = 0;
+    }
+
+    const size_t channels = o.spec.channels;
+    const size_t wanted = static_cast<size_t>(length) / sizeof(Sint16);
+    const size_t samples = std::min(wanted, m.stream.size() - m.streamAt) / channels * channels;
+    if (samples > 0) {
+        auto* target = reinterpret_cast<Sint16*>(out);
+        const Sint16* source = m.stream.data() + m.streamAt;
+        for (size_t i = 0; i < samples; ++i)
+            target[i] = Saturate(target[i] + source[i]);
+        m.streamAt += samples;
+        const qint64 now = NowNs();
+        if (m.takenFrames == 0)
+            m.firstTakenNs = now;
+        m.takenBefore = m.takenFrames;
+        m.takenFrames += static_cast<qint64>(samples / channels);
+        m.callbackNs = now;
+        // Played samples are dropped from the front now and then, not on every call.
+        if (m.streamAt > 65536 && m.streamAt * 2 > m.stream.size()) {
+            m.stream.erase(m.stream.begin(), m.stream.begin() + static_cast<std::ptrdiff_t>(m.streamAt));
+            m.streamAt = 0;
+        }
+    }
 }
 
 // Starts the audio subsystem once; false when no driver is available.
@@ -49,12 +125,37 @@ bool EnsureDevice()
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
+    want.callback = Fill;
+    want.userdata = &o;
     // Our fixed format is converted to the hardware's by SDL; sounds are converted to ours.
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &o.spec, 0);
     if (o.device == 0)
         return false;
     SDL_PauseAudioDevice(o.device, 0);
     return true;
+}
+
+// Converts what the stream's converter has ready into the mix. Caller holds the lock.
+void Drain(Output& o)
+{
+    Mix& m = o.mix;
+    const int available = SDL_AudioStreamAvailable(m.converter);
+    if (available <= 0)
+        return;
+    const size_t at = m.stream.size();
+    m.stream.resize(at + static_cast<size_t>(available) / sizeof(Sint16));
+    const int got = SDL_AudioStreamGet(m.converter, m.stream.data() + at, available);
+    m.stream.resize(at + static_cast<size_t>(std::max(got, 0)) / sizeof(Sint16));
+    m.writtenFrames = static_cast<qint64>(m.stream.size() / o.spec.channels) + m.takenFrames -
+                      static_cast<qint64>(m.streamAt / o.spec.channels);
+}
+
+void DropConverter(Mix& m)
+{
+    if (m.converter) {
+        SDL_FreeAudioStream(m.converter);
+        m.converter = nullptr;
+    }
 }
 
 } // namespace
@@ -75,7 +176,11 @@ bool Sound::Play(const QByteArray& waveFile)
     if (!EnsureDevice())
         return false;
     Output& o = State();
-    SDL_ClearQueuedAudio(o.device);
+    {
+        std::lock_guard<std::mutex> guard(o.lock);
+        o.mix.sound.clear();
+        o.mix.soundAt = 0;
+    }
     if (waveFile.isEmpty())
         return false;
 
@@ -103,12 +208,25 @@ bool Sound::Play(const QByteArray& waveFile)
     SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, o.spec.format,
                                                  o.spec.channels, o.spec.freq);
     if (stream) {
-        if (SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        // SDL's resampler keeps its last frames back even when flushed: silence pushes them
+        // out, and the sound is cut to its own length again below.
+        const std::vector<Uint8> padding(static_cast<size_t>(4096 * inFrame), SDL_AUDIO_ISSIGNED(spec.format) ? 0 : 0x80);
+        if (SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+            SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0 &&
+            SDL_AudioStreamFlush(stream) == 0) {
             const int available = SDL_AudioStreamAvailable(stream);
-            if (available > 0) {
-                std::unique_ptr<Uint8[]> converted(new Uint8[static_cast<size_t>(available)]);
-                const int got = SDL_AudioStreamGet(stream, converted.get(), available);
-                ok = got > 0 && SDL_QueueAudio(o.device, converted.get(), static_cast<Uint32>(got)) == 0;
+            const auto frames = static_cast<size_t>(std::llround(std::floor(length / inFrame) * o.spec.freq / spec.freq));
+            const size_t wanted = std::min(static_cast<size_t>(std::max(available, 0)), frames * static_cast<size_t>(outFrame));
+            if (wanted > 0) {
+                std::vector<Uint8> converted(static_cast<size_t>(available));
+                const int got = SDL_AudioStreamGet(stream, converted.data(), available);
+                if (got > 0) {
+                    converted.resize(std::min(static_cast<size_t>(got), wanted));
+                    std::lock_guard<std::mutex> guard(o.lock);
+                    o.mix.sound = std::move(converted);
+                    o.mix.soundAt = 0;
+                    ok = true;
+                }
             } else {
                 ok = true; // a wave file without samples plays silence
             }
@@ -123,28 +241,171 @@ bool Sound::Stop()
 {
     if (!EnsureDevice())
         return false;
-    SDL_ClearQueuedAudio(State().device);
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    o.mix.sound.clear();
+    o.mix.soundAt = 0;
     return true;
 }
 
 bool Sound::IsPlaying()
 {
     Output& o = State();
-    return o.device != 0 && SDL_GetQueuedAudioSize(o.device) > 0;
+    if (o.device == 0)
+        return false;
+    std::lock_guard<std::mutex> guard(o.lock);
+    return o.mix.soundAt < o.mix.sound.size();
 }
 
 void Sound::Shutdown()
 {
     Output& o = State();
     if (o.device != 0) {
+        // Closing waits for the callback, which takes the lock: not held here.
         SDL_CloseAudioDevice(o.device);
         o.device = 0;
+    }
+    {
+        std::lock_guard<std::mutex> guard(o.lock);
+        DropConverter(o.mix);
+        const int number = o.mix.streamNumber;
+        o.mix = Mix();
+        o.mix.streamNumber = number; // a writer of the old stream must not match a new one
     }
     if (o.subsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         o.subsystem = false;
         o.tried = false;
     }
+}
+
+// ---- the stream --------------------------------------------------------------------------
+
+int SoundStream::Begin(int sampleRate)
+{
+    Output& o = State();
+    const bool device = sampleRate > 0 && EnsureDevice();
+    std::lock_guard<std::mutex> guard(o.lock);
+    Mix& m = o.mix;
+    DropConverter(m);
+    m.stream.clear();
+    m.streamAt = 0;
+    m.streamRate = std::max(sampleRate, 1);
+    m.writtenFrames = m.takenFrames = m.takenBefore = m.sourceFrames = 0;
+    m.callbackNs = m.firstTakenNs = 0;
+    m.clockMs = 0;
+    m.clockNs = 0;
+    if (device)
+        m.converter = SDL_NewAudioStream(AUDIO_S16SYS, 1, sampleRate, o.spec.format, o.spec.channels, o.spec.freq);
+    m.onDevice = m.converter != nullptr;
+    return ++m.streamNumber;
+}
+
+void SoundStream::Write(int stream, const qint16* samples, int count)
+{
+    if (count <= 0)
+        return;
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    Mix& m = o.mix;
+    if (stream != m.streamNumber)
+        return;
+    if (m.onDevice) {
+        if (o.device == 0 || !m.converter)
+            return; // finished, or the device has gone
+        if (SDL_AudioStreamPut(m.converter, samples, count * static_cast<int>(sizeof(qint16))) == 0) {
+            m.sourceFrames += count;
+            Drain(o);
+        }
+        return;
+    }
+    // No device: the clock starts with the first sample, as a device would take it at once.
+    if (m.writtenFrames == 0) {
+        m.clockNs = NowNs();
+        m.firstTakenNs = m.clockNs;
+    }
+    m.writtenFrames += count;
+}
+
+void SoundStream::Finish(int stream)
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    Mix& m = o.mix;
+    if (stream != m.streamNumber || !m.converter || o.device == 0)
+        return;
+    // SDL's resampler keeps its last frames back even when flushed: silence pushes them
+    // out, and what it adds beyond the samples written is cut off again.
+    const std::vector<qint16> silence(4096, 0);
+    SDL_AudioStreamPut(m.converter, silence.data(), static_cast<int>(silence.size() * sizeof(qint16)));
+    if (SDL_AudioStreamFlush(m.converter) == 0)
+        Drain(o);
+    const auto expected = static_cast<qint64>(std::llround(static_cast<double>(m.sourceFrames) * o.spec.freq / m.streamRate));
+    const size_t channels = o.spec.channels;
+    const qint64 excess = std::min<qint64>(m.writtenFrames - expected, static_cast<qint64>((m.stream.size() - m.streamAt) / channels));
+    if (excess > 0) {
+        m.stream.resize(m.stream.size() - static_cast<size_t>(excess) * channels);
+        m.writtenFrames -= excess;
+    }
+    DropConverter(m); // nothing more comes
+}
+
+void SoundStream::Stop()
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    Mix& m = o.mix;
+    DropConverter(m);
+    m.stream.clear();
+    m.streamAt = 0;
+    ++m.streamNumber;
+    // Nothing more plays: what was written ends where the position stands.
+    m.writtenFrames = m.onDevice ? m.takenFrames : static_cast<qint64>(m.clockMs * m.streamRate / 1000.0);
+}
+
+double SoundStream::PlayedMs()
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    Mix& m = o.mix;
+    const qint64 now = NowNs();
+    if (o.device != 0 && m.onDevice) {
+        if (m.takenFrames == 0)
+            return 0;
+        // Between two calls of the device the samples it took last play out in real time.
+        const double since = (now - m.callbackNs) / 1e6;
+        return std::min(m.takenFrames * 1000.0 / o.spec.freq, m.takenBefore * 1000.0 / o.spec.freq + since);
+    }
+    const double writtenMs = m.writtenFrames * 1000.0 / std::max(m.streamRate, 1);
+    if (m.writtenFrames > 0) {
+        m.clockMs = std::min(writtenMs, m.clockMs + (now - m.clockNs) / 1e6);
+        m.clockNs = now;
+    }
+    return m.clockMs;
+}
+
+double SoundStream::WrittenMs()
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    const Mix& m = o.mix;
+    if (o.device != 0 && m.onDevice)
+        return m.writtenFrames * 1000.0 / o.spec.freq;
+    return m.writtenFrames * 1000.0 / std::max(m.streamRate, 1);
+}
+
+qint64 SoundStream::FirstSampleTakenNs()
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    return o.mix.firstTakenNs;
+}
+
+bool SoundStream::OnDevice()
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> guard(o.lock);
+    return o.device != 0 && o.mix.onDevice;
 }
 
 } // namespace platform

@@ -4,8 +4,12 @@
 // Sound output from memory: a RIFF WAVE file's bytes are decoded and played
 // asynchronously; a new sound replaces the one that plays. Without an audio driver
 // there is no output device and nothing fails.
+//
+// Beside the sounds plays one stream of samples that arrive while it plays (speech): the
+// two are mixed, so an animation's sound does not cut the voice off.
 
 #include <QByteArray>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -22,6 +26,30 @@ public:
     static bool IsPlaying();
     // Closes the device; the next call opens it again.
     static void Shutdown();
+};
+
+// The stream: 16-bit mono samples, written from any thread while earlier ones play. Its
+// position is what the device has taken from it; without a device the position follows the
+// clock over the samples written, so a silent machine sees the same timing.
+class SoundStream {
+public:
+    // Starts a new stream at sampleRate (samples per second), dropping any earlier one.
+    // Returns the stream's number, which writers pass back.
+    static int Begin(int sampleRate);
+    // Appends samples to stream `stream`; ignored once another stream has begun or Stop ran.
+    static void Write(int stream, const qint16* samples, int count);
+    // No more samples follow: what the converter still holds is handed on.
+    static void Finish(int stream);
+    // Drops what has not been played; the position stays where it is.
+    static void Stop();
+    // Milliseconds of the current stream played so far, and written so far.
+    static double PlayedMs();
+    static double WrittenMs();
+    // Steady-clock time (std::chrono::steady_clock, ns) when the device took the stream's first
+    // sample; 0 before that. Without a device: when the first sample was written.
+    static qint64 FirstSampleTakenNs();
+    // True when the stream plays on a device (false: the clock stands in).
+    static bool OnDevice();
 };
 
 } // namespace platform

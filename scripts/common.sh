@@ -14,6 +14,8 @@ HB_PACKAGES=(
   # Qt6::Designer, for the Qt Designer plugin, needs Qt6::OpenGLWidgets' package to be found
   libqt6opengl6-dev
   libsdl2-dev
+  # offline speech in the process, with word and phoneme events for the mouth
+  libespeak-ng-dev espeak-ng-data
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
   # a family with many weights, where a caption can come out in a hairline face

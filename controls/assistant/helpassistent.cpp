@@ -11,6 +11,7 @@
 #include "controls/common/funktionen.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
+#include "speech.h"
 #include "platform/animaterects.h"
 #include "platform/error.h"
 #include "platform/events.h"
@@ -290,6 +291,13 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
         for (int i = 0; i < 3; ++i)
             t.push_back(Field(key("Aligment", i), Int32(alToMiddle), [i](auto& p) -> auto& { return p.buttons[i].alignment; }));
         t.push_back(Field(QStringLiteral("IdleSeconds"), Int32(0), [](auto& p) -> auto& { return p.idleSeconds; }));
+        // Speech
+        t.push_back(Field(QStringLiteral("SpeechEnabled"), true, [](auto& p) -> auto& { return p.speech->enabled; }));
+        t.push_back(Field(QStringLiteral("SpeechVoice"), QString(), [](auto& p) -> auto& { return p.speech->voice; }));
+        t.push_back(Field(QStringLiteral("SpeechRate"), Int32(0), [](auto& p) -> auto& { return p.speech->rate; }));
+        t.push_back(Field(QStringLiteral("SpeechPitch"), Int32(0), [](auto& p) -> auto& { return p.speech->pitch; }));
+        t.push_back(Field(QStringLiteral("SpeechVolume"), Int32(100), [](auto& p) -> auto& { return p.speech->volume; }));
+        t.push_back(Field(QStringLiteral("BubbleSpeak"), false, [](auto& p) -> auto& { return p.speech->bubbleSpeak; }));
         return t;
     }();
     return table;

@@ -11,6 +11,11 @@
 // VelmoraHintbox::Error (hbctl/error.h) to the host: AssistUserMessage with 91 (no bubble
 // form given) and 438 (the form has no HelpBubble named "Bubble"); setBubbleAnimationSteps
 // with 6 (Overflow) for a value outside -32768..32767.
+//
+// Speech: Speak and setSpeechVoice raise 2002 (speech unavailable: the eSpeak NG speech
+// data cannot be loaded); setSpeechVoice raises 2001 (unknown voice) for a name that no
+// installed voice answers to; setSpeechRate, setSpeechPitch and setSpeechVolume raise 380
+// (invalid property value) for a value outside their range.
 
 #include "hbctl/enums.h"
 #include "hbctl/error.h"
@@ -18,6 +23,7 @@
 #include "hbctl/propertybag.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -85,6 +91,14 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(QFont AssistTitleFont READ AssistTitleFont WRITE setAssistTitleFont)
     Q_PROPERTY(int IdleSeconds READ IdleSeconds WRITE setIdleSeconds)
     Q_PROPERTY(bool Idling READ Idling)
+    // Speech
+    Q_PROPERTY(bool SpeechEnabled READ SpeechEnabled WRITE setSpeechEnabled)
+    Q_PROPERTY(QString SpeechVoice READ SpeechVoice WRITE setSpeechVoice)
+    Q_PROPERTY(int SpeechRate READ SpeechRate WRITE setSpeechRate)
+    Q_PROPERTY(int SpeechPitch READ SpeechPitch WRITE setSpeechPitch)
+    Q_PROPERTY(int SpeechVolume READ SpeechVolume WRITE setSpeechVolume)
+    Q_PROPERTY(QStringList SpeechVoices READ SpeechVoices STORED false)
+    Q_PROPERTY(bool BubbleSpeak READ BubbleSpeak WRITE setBubbleSpeak)
 
 public:
     explicit HelpAssistent(QWidget* parent = nullptr);
@@ -216,6 +230,38 @@ public:
     QFont AssistTitleFont() const;
     void setAssistTitleFont(const QFont& value);
 
+    // Speech, offline with eSpeak NG; the sound plays through the same output as the
+    // animations' sounds (silently, with the same events and timing, without a device).
+    // Speaks Text after what this and any other assistant of the process is saying: a
+    // request of the queue below, after the requests before it. Returns at once with its
+    // request number; 0 when SpeechEnabled is False. Raises 2002 when speech is unavailable.
+    Q_INVOKABLE int Speak(const QString& Text);
+    // Ends what this assistant says and cancels its queued Speak requests (SpeechEnd for the one
+    // that was speaking).
+    Q_INVOKABLE void StopSpeaking();
+    // False: Speak says nothing and bubbles are not read; switching off stops the speech.
+    bool SpeechEnabled() const;
+    void setSpeechEnabled(bool value);
+    // An eSpeak NG voice: a name from SpeechVoices, or a language such as "en-us",
+    // optionally with a variant ("en+f3"). Empty: the character's voice, else English.
+    QString SpeechVoice() const;
+    void setSpeechVoice(const QString& value);
+    // Words per minute, 80 to 450; 0: the character's rate, else 175.
+    int SpeechRate() const;
+    void setSpeechRate(int value);
+    // 1 (low) to 100; 0: the character's pitch, else 50.
+    int SpeechPitch() const;
+    void setSpeechPitch(int value);
+    // 0 (silent, events still come) to 100 (full).
+    int SpeechVolume() const;
+    void setSpeechVolume(int value);
+    // The installed voices' names; empty when speech is unavailable.
+    QStringList SpeechVoices() const;
+    // True: the built-in message bubble and host bubbles read their text aloud when they
+    // appear, and closing the bubble stops it.
+    bool BubbleSpeak() const;
+    void setBubbleSpeak(bool value);
+
     // Settings saved with the host form.
     void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
     void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
@@ -276,6 +322,11 @@ signals:
     void AssistMouseUp(int Button, int Shift, float x, float y);
     void AssistMouseMove(int Button, int Shift, float x, float y);
     void AssistDblClick();
+    // Speech: an utterance of this assistant begins to play; a word of its text begins
+    // (Start and Length in characters of the text, Start from 0); it has ended or was stopped.
+    void SpeechBegin();
+    void SpeechWord(int Start, int Length);
+    void SpeechEnd();
     // A setting changed, so a designer saves the form.
     void PropertyChanged(const QString& name);
 

@@ -8,6 +8,7 @@
 #include "controls/common/funktionen.h"
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
+#include "speech.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
 #include "platform/form.h"
@@ -239,14 +240,20 @@ QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
     return QString(); // the built-in bubble, or a form that calls itself one
 }
 
+HelpAssistent::Private::Private(HelpAssistent* owner) : q(owner), speech(std::make_unique<hbctl::AssistantSpeech>(owner)) {}
+
+HelpAssistent::Private::~Private() = default;
+
 void HelpAssistent::Private::OnBubbleLoad(QWidget* form)
 {
+    speech->BubbleLoaded(form); // Speech: read aloud when it shows, with BubbleSpeak
     bubbleNameSeen = BubbleNameOf(form);
     emit q->BubbleIsVisible(bubbleNameSeen);
 }
 
 void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
 {
+    speech->BubbleGone(); // Speech: a closed bubble stops reading
     QPointer<QWidget> bubble(form);
     const QString name = BubbleNameOf(form);
     QPointer<QWidget> remembered;
@@ -279,6 +286,7 @@ void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
 
 void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
 {
+    speech->BubbleGone();
     // Once per close or deletion: the hooks go first.
     Drop(bubbleLinks);
     bubbleHook.reset();

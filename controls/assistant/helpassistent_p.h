@@ -25,6 +25,7 @@ class Timer;
 
 namespace hbctl {
 
+class AssistantSpeech;
 class frmAssi;
 class frmBubble;
 
@@ -75,7 +76,8 @@ using hbctl::EventHook;
 // Hidden: a nested class would otherwise share the exported class's visibility.
 class Q_DECL_HIDDEN HelpAssistent::Private {
 public:
-    explicit Private(HelpAssistent* owner) : q(owner) {}
+    explicit Private(HelpAssistent* owner);
+    ~Private();
     HelpAssistent* q;
     QString resourceError; // why the last OpenResource failed
 
@@ -193,6 +195,9 @@ public:
     // Opens the window (or reuses the open one) with the bubble form, shows both and, for
     // a modal message, waits. False when the control was deleted during the wait.
     bool Present(const Message& m);
+
+    // Speech: settings, utterances and bubbles read aloud (assistant/speech.h).
+    std::unique_ptr<hbctl::AssistantSpeech> speech;
 
     // Waits, sleeping until the next event, until an unload request of the assistant
     // window ends the message; the parent form is disabled meanwhile.

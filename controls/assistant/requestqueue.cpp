@@ -91,6 +91,17 @@ bool RequestQueue::CancelRunning()
     return running_ && running_->number_ == number;
 }
 
+std::vector<int> RequestQueue::Speaking() const
+{
+    std::vector<int> numbers;
+    if (running_ && running_->Speaks())
+        numbers.push_back(running_->number_);
+    for (const auto& r : waiting_)
+        if (r->Speaks())
+            numbers.push_back(r->number_);
+    return numbers;
+}
+
 bool RequestQueue::Stop(int number)
 {
     if (running_ && running_->number_ == number) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace hbctl {
 
@@ -42,6 +43,8 @@ public:
     virtual void AfterCancel() {}
     // Whether the request fails when the assistant window closes under it.
     virtual bool NeedsWindow() const { return true; }
+    // Whether the request is an utterance, which StopSpeaking ends as well.
+    virtual bool Speaks() const { return false; }
 
 protected:
     virtual void Start() = 0;
@@ -79,6 +82,8 @@ public:
 
     bool Busy() const { return running_ != nullptr || !waiting_.empty(); }
     const Request* Running() const { return running_.get(); }
+    // The numbers of the running and waiting requests that speak, in their order.
+    std::vector<int> Speaking() const;
 
 signals:
     void Started(int number);

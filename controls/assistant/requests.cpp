@@ -4,6 +4,8 @@
 
 #include "glide.h"
 #include "helpassistent_p.h"
+#include "speech.h"
+#include "speech/speaker.h"
 
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
@@ -305,6 +307,51 @@ private:
     HelpAssistent::Private& d_;
 };
 
+// An utterance: done when it has been said, cancelled when StopSpeaking or switching
+// speech off ended it first.
+class SpeakRequest : public Request {
+public:
+    SpeakRequest(HelpAssistent::Private& d, QString text) : d_(d), text_(std::move(text)) {}
+    ~SpeakRequest() override { QObject::disconnect(ended_); }
+    void Cancel() override
+    {
+        QObject::disconnect(ended_);
+        if (utterance_)
+            d_.speech->Stop();
+    }
+    bool NeedsWindow() const override { return false; }
+    bool Speaks() const override { return true; }
+
+protected:
+    void Start() override
+    {
+        if (!d_.speech->enabled)
+            return Finish(VelmoraHintbox::rsCancelled, QStringLiteral("speech is switched off"));
+        const int number = speech::Speaker::NextNumber();
+        ended_ = QObject::connect(d_.speech.get(), &AssistantSpeech::UtteranceEnded, d_.speech.get(),
+                                  [this, number](int ended, bool stopped) {
+                                      if (ended != number)
+                                          return;
+                                      QObject::disconnect(ended_);
+                                      stopped ? Finish(VelmoraHintbox::rsCancelled) : Done();
+                                  });
+        try {
+            utterance_ = number;
+            d_.speech->Start(number, text_);
+        } catch (const platform::Error& e) {
+            QObject::disconnect(ended_);
+            utterance_ = 0;
+            Fail(e.text());
+        }
+    }
+
+private:
+    HelpAssistent::Private& d_;
+    QString text_;
+    int utterance_ = 0;
+    QMetaObject::Connection ended_;
+};
+
 class ThinkRequest : public Request {
 public:
     ThinkRequest(HelpAssistent::Private& d, QString text) : d_(d), text_(std::move(text)) {}
@@ -419,6 +466,10 @@ std::unique_ptr<Request> MakeMoveRequest(HelpAssistent::Private& d, int xTw, int
 std::unique_ptr<Request> MakeWaitRequest(double seconds) { return std::make_unique<WaitRequest>(seconds); }
 std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d) { return std::make_unique<ShowRequest>(d); }
 std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d) { return std::make_unique<HideRequest>(d); }
+std::unique_ptr<Request> MakeSpeakRequest(HelpAssistent::Private& d, const QString& text)
+{
+    return std::make_unique<SpeakRequest>(d, text);
+}
 std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text)
 {
     return std::make_unique<ThinkRequest>(d, text);

@@ -44,6 +44,7 @@ std::unique_ptr<Request> MakeMoveRequest(HelpAssistent::Private& d, int xTw, int
 std::unique_ptr<Request> MakeWaitRequest(double seconds);
 std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d);
 std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d);
+std::unique_ptr<Request> MakeSpeakRequest(HelpAssistent::Private& d, const QString& text);
 std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text);
 
 } // namespace hbctl

@@ -4,6 +4,7 @@
 #include "bitmapsdefs.h"
 #include "frmassi.h"
 #include "frmstorage.h"
+#include "mouth.h"
 
 #include "platform/numeric.h"
 #include "platform/screen.h"
@@ -166,6 +167,9 @@ bool LoadAnimation(const QString& name, AnimationSource& source)
     list.Reserve(static_cast<int>(parsed.size()));
     for (BitmapsDef& item : parsed)
         list.Add(item.NrOrWave, item.ShowTime, item.IsWave);
+
+    // Speech: the animation's own mouth shapes, or the file's default ones.
+    SetWindowMouth(ReadMouthSet(name, source));
 
     timer->setEnabled(true);
     timer->setInterval(1);

@@ -67,7 +67,15 @@ int main(int argc, char** argv)
     bool ok = SaveStrip(dir, QStringLiteral("run.bmp"), sprout::RunFrames()) &&
               SaveStrip(dir, QStringLiteral("peng.bmp"), sprout::PengFrames()) &&
               SaveStrip(dir, QStringLiteral("hokus.bmp"), sprout::HokusFrames()) &&
-              SaveStrip(dir, QStringLiteral("ending.bmp"), sprout::EndingFrames()) && SaveLegal(dir);
+              SaveStrip(dir, QStringLiteral("ending.bmp"), sprout::EndingFrames()) &&
+              SaveStrip(dir, QStringLiteral("talk.bmp"), sprout::TalkFrames()) && SaveLegal(dir);
+    // One picture per mouth shape, named as the resource file names them.
+    const QStringList shapeNames = {QStringLiteral("Rest"), QStringLiteral("AI"), QStringLiteral("E"),
+                                    QStringLiteral("O"),    QStringLiteral("U"),  QStringLiteral("MBP"),
+                                    QStringLiteral("FV"),   QStringLiteral("L"),  QStringLiteral("Etc")};
+    const QList<QImage> shapes = sprout::MouthShapes();
+    for (qsizetype i = 0; ok && i < shapes.size(); ++i)
+        ok = shapes[i].convertToFormat(QImage::Format_RGB32).save(dir.filePath(QStringLiteral("mouth_%1.bmp").arg(shapeNames[i].toLower())), "BMP");
     // Walks, gestures and idle animations, named after what the assistant looks for.
     using sprout::Direction;
     const struct {

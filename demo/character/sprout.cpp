@@ -25,7 +25,7 @@ const QColor kGold(255, 210, 70);
 const QColor kGoldDark(210, 140, 20);
 
 enum class Eyes { Open, Closed, Wide, Happy };
-enum class Mouth { Smile, Open, Grin, Pucker, Flat };
+enum class Mouth { Smile, Open, Grin, Pucker, Flat, Speaking };
 
 struct Sparkle {
     QPointF at;
@@ -42,6 +42,7 @@ struct Pose {
     Eyes eyes = Eyes::Open;
     QPointF look;           // pupil offset
     Mouth mouth = Mouth::Smile;
+    int shape = 0;          // the mouth shape while speaking (Mouth::Speaking), 0 .. 8
     double armLeft = 20;    // degrees from hanging down, outwards
     double armRight = 20;
     double leaf = 0;        // leaf sway, degrees
@@ -132,6 +133,75 @@ void DrawEye(QPainter& p, QPointF c, const Pose& pose)
     }
 }
 
+// The mouth shapes of speech, in the order of the speech engine's shapes: rest, A/I, E, O,
+// U/W, M/B/P, F/V, L/TH, other consonants. Drawn like the other mouths: outlined, dark inside.
+void DrawSpeakingMouth(QPainter& p, QPointF c, int shape)
+{
+    const QColor inside(150, 40, 60);
+    const QColor tongue(255, 130, 140);
+    const QPen outline(kOutline, 1.8);
+    switch (shape) {
+    case 0: // rest: the closed smile
+        p.setPen(QPen(kOutline, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(c.x() - 7, c.y() - 5, 14, 9), 200 * 16, 140 * 16);
+        break;
+    case 1: // A, I: wide open, the tongue low
+        p.setPen(outline);
+        p.setBrush(inside);
+        p.drawEllipse(c + QPointF(0, 2), 7, 6.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tongue);
+        p.drawEllipse(c + QPointF(0, 5.5), 4, 2.4);
+        break;
+    case 2: { // E: spread, the upper teeth showing
+        p.setPen(outline);
+        p.setBrush(inside);
+        p.drawRoundedRect(QRectF(c.x() - 8, c.y() - 2, 16, 7), 3.5, 3.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(c.x() - 5.5, c.y() - 1.2, 11, 2));
+        break;
+    }
+    case 3: // O: round
+        p.setPen(outline);
+        p.setBrush(inside);
+        p.drawEllipse(c + QPointF(0, 2), 5, 6);
+        break;
+    case 4: // U, W: pursed
+        p.setPen(QPen(kOutline, 2.4));
+        p.setBrush(inside);
+        p.drawEllipse(c + QPointF(0, 1.5), 3, 3.4);
+        break;
+    case 5: // M, B, P: lips pressed together
+        p.setPen(QPen(kOutline, 2.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(c + QPointF(-6, 1), c + QPointF(6, 1));
+        break;
+    case 6: // F, V: the upper teeth on the lower lip
+        p.setPen(outline);
+        p.setBrush(inside);
+        p.drawRoundedRect(QRectF(c.x() - 6, c.y() - 1, 12, 4.5), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(c.x() - 4, c.y() - 0.2, 8, 2.2));
+        break;
+    case 7: // L, TH: open, the tongue up behind the teeth
+        p.setPen(outline);
+        p.setBrush(inside);
+        p.drawEllipse(c + QPointF(0, 1.5), 5.5, 4.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tongue);
+        p.drawEllipse(c + QPointF(0, -0.5), 3, 1.8);
+        break;
+    default: // other consonants: a little open
+        p.setPen(outline);
+        p.setBrush(inside);
+        p.drawEllipse(c + QPointF(0, 1), 5.5, 2.8);
+        break;
+    }
+}
+
 void DrawMouth(QPainter& p, QPointF c, const Pose& pose)
 {
     p.setBrush(Qt::NoBrush);
@@ -166,6 +236,9 @@ void DrawMouth(QPainter& p, QPointF c, const Pose& pose)
     case Mouth::Flat:
         p.setPen(QPen(kOutline, 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(-5, 1), c + QPointF(5, 1));
+        break;
+    case Mouth::Speaking:
+        DrawSpeakingMouth(p, c, pose.shape);
         break;
     }
 }
@@ -302,7 +375,50 @@ QImage Draw(const Pose& pose)
     return img;
 }
 
+// Standing still, the body and face in one place: the pose Sprout talks in.
+Pose TalkPose(int frame)
+{
+    Pose pose;
+    pose.look = QPointF(0, 0.5);
+    pose.leaf = 6 * std::sin(frame * M_PI / 2);
+    pose.armLeft = 20 + (frame % 2) * 10;
+    pose.armRight = 20 + ((frame + 1) % 2) * 14;
+    return pose;
+}
+
 } // namespace
+
+QList<QImage> TalkFrames()
+{
+    QList<QImage> frames;
+    for (int i = 0; i < 4; ++i)
+        frames << Draw(TalkPose(i));
+    return frames;
+}
+
+QList<QImage> MouthShapes()
+{
+    QList<QImage> shapes;
+    const QRect area(kMouthLeft, kMouthTop, kMouthWidth, kMouthHeight);
+    for (int shape = 0; shape < 9; ++shape) {
+        Pose pose = TalkPose(0);
+        pose.mouth = Mouth::Speaking;
+        pose.shape = shape;
+        QImage cut = Draw(pose).copy(area);
+        // Only an oval around the mouth is drawn over the frame; outside it the see-through
+        // colour (the top-left pixel's) lets the frame's own pixels show.
+        const QPointF centre(kMouthWidth / 2.0, kMouthHeight / 2.0 + 1);
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < cut.width(); ++x) {
+                const double dx = (x + 0.5 - centre.x()) / (kMouthWidth / 2.0 - 0.5);
+                const double dy = (y + 0.5 - centre.y()) / (kMouthHeight / 2.0 - 0.5);
+                if (dx * dx + dy * dy > 1 || (x == 0 && y == 0))
+                    cut.setPixel(x, y, kSeeThrough.rgb());
+            }
+        shapes << cut;
+    }
+    return shapes;
+}
 
 QList<QImage> RunFrames()
 {

@@ -18,6 +18,18 @@ QList<QImage> RunFrames();    // a hop cycle that repeats
 QList<QImage> PengFrames();   // blows a gum bubble that bursts
 QList<QImage> HokusFrames();  // a small trick with a wand and sparkles
 QList<QImage> EndingFrames(); // waves goodbye
+QList<QImage> TalkFrames();   // stands and gestures a little, the face still: for speaking
+
+// The mouth shapes Sprout speaks with in its Talk frames, in the speech engine's order
+// (Rest, AI, E, O, U, MBP, FV, L, Etc): the mouth's area of the frame, see-through outside
+// an oval around the mouth.
+QList<QImage> MouthShapes();
+inline constexpr int kMouthLeft = 50;
+inline constexpr int kMouthTop = 75;
+inline constexpr int kMouthWidth = 28;
+inline constexpr int kMouthHeight = 22;
+// No pixel of Sprout has this colour.
+inline const QColor kSeeThrough(255, 0, 255);
 
 // Where a walk or a gesture goes.
 enum class Direction { Left, Right, Up, Down };

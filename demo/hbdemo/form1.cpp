@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 
@@ -90,7 +91,8 @@ Form1::Form1(Demo& demo) : demo_(demo)
     BuildQueueControls();
     ConnectAssistant();
     ConnectQueue();
-    platform::MoveTo(this, 0, 0, 9240, 7215);
+    BuildSpeech();
+    platform::MoveTo(this, 0, 0, 9240, 8415);
 }
 
 Form1::~Form1() = default;
@@ -361,6 +363,37 @@ void Form1::AddToList(const QString& line)
 {
     List1->addItem(line);
     List1->setCurrentRow(List1->count() - 1);
+}
+
+void Form1::BuildSpeech()
+{
+    // Speech: type a sentence and press Speak; with "speak messages" bubbles read themselves.
+    Frame7 = NewFrame(this, QStringLiteral("Frame7"), QStringLiteral("Speech"), 120, 7140, 6345, 1080);
+    SpeechText = new QLineEdit(QStringLiteral("Hello! I am Sprout, and I can talk to you."), Frame7);
+    SpeechText->setObjectName(QStringLiteral("SpeechText"));
+    platform::MoveTo(SpeechText, 120, 300, 4620, kButtonHeight);
+    Command12 = NewButton(Frame7, QStringLiteral("Command12"), QStringLiteral("Speak"), 4860, 300, 1365);
+    Check3 = new QCheckBox(QStringLiteral("speak messages"), Frame7);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    platform::MoveTo(Check3, 120, 735, 2400, 285);
+    platform::Label* word = NewLabel(Frame7, QStringLiteral("Label10"), QStringLiteral("-"), 2640, 750, 3585);
+
+    HelpAssistent* a = HelpAssistent1;
+    auto speak = [this, a] {
+        if (!a->AssistVisible())
+            OpenAssistant();
+        Guarded("Speak", [&] { a->Speak(SpeechText->text()); });
+    };
+    connect(Command12, &platform::CommandButton::Click, this, speak);
+    connect(SpeechText, &QLineEdit::returnPressed, this, speak);
+    connect(Check3, &QCheckBox::toggled, this, [a](bool on) { a->setBubbleSpeak(on); });
+    // Sprout talks in its Talk animation, the one with a mouth that moves.
+    connect(a, &HelpAssistent::SpeechBegin, this, [this] { Animate(QStringLiteral("Talk")); });
+    // The word's place in the text being said (the box's or a bubble's).
+    connect(a, &HelpAssistent::SpeechWord, this, [word](int start, int length) {
+        word->setCaption(QStringLiteral("Word at %1, %2 letters").arg(start).arg(length));
+    });
+    connect(a, &HelpAssistent::SpeechEnd, this, [word] { word->setCaption(QStringLiteral("-")); });
 }
 
 void Form1::Animate(const QString& name)

@@ -10,6 +10,7 @@ class HelpAssistent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QAction;
@@ -65,6 +66,11 @@ public:
     platform::CommandButton* Command11 = nullptr; // stops everything queued
     QCheckBox* Check2 = nullptr;                  // idle after a few seconds
     QListWidget* List2 = nullptr;                 // the queue's and idling's events
+    // Speech: a text to say, and whether message bubbles are read aloud.
+    QGroupBox* Frame7 = nullptr; // "Speech"
+    QLineEdit* SpeechText = nullptr;
+    platform::CommandButton* Command12 = nullptr; // "Speak"
+    QCheckBox* Check3 = nullptr;                  // "speak messages"
 
     QMenu* MyMenu = nullptr;
     QAction* MySubMenu[5] = {};
@@ -86,6 +92,7 @@ private:
     void ConnectQueue();
     void PlayScene();
     int sceneLast_ = 0; // the number of the scene's last request
+    void BuildSpeech();
 
     Demo& demo_;
 };

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The assistant control on a real X server with a real window manager (openbox), driven as
 // a host program drives it: a resource file built here, the assistant opened and animated,
-// a three-button message answered by a real mouse click, and a host's own bubble. Screen
-// shots of both go to HB_SCREENSHOTS (default: the build's screenshots folder).
+// a three-button message answered by a real mouse click, a host's own bubble, and the mouth
+// while it speaks. Screen shots go to HB_SCREENSHOTS (default: the build's screenshots folder).
 #include "assistant_support.h"
 #include "window_support.h"
 
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/bubble/helplabel.h"
+#include "controls/window/animationloader.h"
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/events.h"
 #include "platform/label.h"
+#include "platform/picturebox.h"
 #include "platform/screen.h"
+#include "speech/visemes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,71 @@ TEST_F(AssistantDesktop, AHostBubbleBesideTheAssistant)
     EXPECT_FALSE(tip.IsLoaded());
     EXPECT_TRUE(a->AssistVisible());
     EXPECT_EQ(log.events.last(), QStringLiteral("BubbleIsHide(frmTip)"));
+}
+
+TEST_F(AssistantDesktop, WhileSpeakingTheMouthOpensAndCloses)
+{
+    ASSERT_TRUE(a->OpenResource(file));
+    ASSERT_TRUE(a->AssistOpen(host.get(), 3000, 3000));
+    // A talking animation with mouth shapes: closed ones a thin line, open ones a block.
+    window_test::MemorySource talk;
+    talk.Text("INFO\\Width", "96");
+    talk.Text("INFO\\Height", "96");
+    talk.Picture("BITMAPS\\Strip", window_test::CharacterStrip(4, 96, 96));
+    talk.Animation(QStringLiteral("Talk"), QStringLiteral("1;0"));
+    const QRgb lips = qRgb(120, 20, 40);
+    const QSet<QString> closedShapes = {QStringLiteral("Rest"), QStringLiteral("MBP")};
+    for (const QString& shape : speech::VisemeNames()) {
+        QImage img(28, 16, QImage::Format_RGB32);
+        img.fill(qRgb(255, 0, 255));
+        for (int y = closedShapes.contains(shape) ? 7 : 1; y < (closedShapes.contains(shape) ? 10 : 15); ++y)
+            for (int x = 2; x < 26; ++x)
+                img.setPixel(x, y, lips);
+        talk.Picture("SPEECH\\MOUTH\\" + shape, img);
+    }
+    talk.Text("SPEECH\\MOUTH\\Position", "34,60");
+    ASSERT_TRUE(hbctl::LoadAnimation(QStringLiteral("Talk"), talk));
+    Settle(400);
+
+    // Watch the screen where the mouth is while the assistant speaks.
+    platform::PictureBox* picture = frmAssi::Existing()->Picture1();
+    const QPoint at = picture->mapToGlobal(QPoint(34, 60));
+    bool speaking = false, sawOpen = false, sawClosed = false;
+    QObject::connect(a, &HelpAssistent::SpeechBegin, [&] { speaking = true; });
+    QObject::connect(a, &HelpAssistent::SpeechEnd, [&] { speaking = false; });
+    QTimer look;
+    look.setInterval(15);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!speaking)
+            return;
+        const QImage mouth = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 28, 16).toImage();
+        int coloured = 0;
+        for (int y = 0; y < mouth.height(); ++y)
+            for (int x = 0; x < mouth.width(); ++x)
+                coloured += mouth.pixel(x, y) == lips;
+        if (coloured > 200 && !sawOpen) {
+            sawOpen = true;
+            Shot(QStringLiteral("speech_mouth_open"));
+        } else if (coloured > 40 && coloured < 100 && !sawClosed) {
+            sawClosed = true;
+            Shot(QStringLiteral("speech_mouth_closed"));
+        }
+    });
+    look.start();
+    a->Speak(QStringLiteral("Hello, my name is Bob, and I open my mouth wide when I talk."));
+    ASSERT_TRUE(platform::WaitUntil([&] { return speaking; }, 5000));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !speaking; }, 30000));
+    look.stop();
+    EXPECT_TRUE(sawOpen);
+    EXPECT_TRUE(sawClosed);
+    // After speaking the frame's own face is back: no lips colour left.
+    Settle(100);
+    const QImage after = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 28, 16).toImage();
+    int left = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            left += after.pixel(x, y) == lips;
+    EXPECT_EQ(left, 0);
 }
 
 int main(int argc, char** argv)

@@ -170,7 +170,8 @@ TEST_F(Loader, ALongCourseLoadsInLinearTimeAndASoundIsReadOnce)
     ASSERT_TRUE(LoadAnimation("Long", src));
     EXPECT_EQ(BitmapsDefs::Instance().Count(), 50000);
     EXPECT_TRUE(BitmapsDefs::Instance().Item(49001).IsWave);
-    EXPECT_EQ(src.reads, 6 + 1); // bitmap, strip, course, default time, height, width; Bye once
+    // bitmap, strip, course, default time, height, width; Bye once; the two mouth positions
+    EXPECT_EQ(src.reads, 6 + 1 + 2);
 }
 
 TEST(BitmapsDefs, KeysPositionsAndRemoval)

@@ -244,10 +244,10 @@ TEST_F(DemoTest, StartsWithTheResourceFileAndItsAnimationsInFileOrder)
     ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
     const QJsonObject combo = demo.Control("Form1", "Combo2");
     // The file's order: shorter names first.
-    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Hokus", "Ending", "MoveUp", "IdleSway", "MoveDown", "MoveLeft",
+    EXPECT_EQ(Items(combo), (QStringList{"Run", "Peng", "Talk", "Hokus", "Ending", "MoveUp", "IdleSway", "MoveDown", "MoveLeft",
                                          "GestureUp", "IdleBlink", "MoveRight", "GestureDown", "GestureLeft",
                                          "IdleStretch", "GestureRight"}));
-    EXPECT_EQ(combo.value("current").toInt(), 14);
+    EXPECT_EQ(combo.value("current").toInt(), 15);
     EXPECT_EQ(Text(combo), "GestureRight");
     // The opening plays "Run": its start reaches the animation label.
     EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label7") != "-"; }));
@@ -307,6 +307,17 @@ TEST_F(DemoTest, TheQueuedScenePlaysEndToEndWithEveryEventInOrder)
                            "Start 4", "Complete 4 done", "Start 5", "Complete 5 done", "Scene over"}));
     EXPECT_EQ(demo.Window("frmAssi").value("frame").toObject(), home) << "back where it started";
     EXPECT_TRUE(demo.Exit());
+}
+
+TEST_F(DemoTest, SpeakSaysTheTextWordByWord)
+{
+    Demo demo;
+    ASSERT_TRUE(demo.WaitWindow("frmAssi"));
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    ASSERT_TRUE(demo.Click("Form1", "Command12"));
+    // Its words reach the label as they are heard, and it goes back to "-" at the end.
+    EXPECT_TRUE(Eventually([&] { return demo.ControlText("Form1", "Label10").startsWith("Word at "); }));
+    EXPECT_TRUE(demo.WaitText("Form1", "Label10", "-"));
 }
 
 TEST_F(DemoTest, StartsWithoutTheResourceFile)

@@ -167,8 +167,14 @@ TEST_F(DesignerCore, SettingsAreInThePropertyEditorEnumerationsByName)
         // Saved when the form sets it.
         EXPECT_EQ(sheet->isChanged(index), QLatin1String(name) != QLatin1String("BubbleFont")) << name;
     }
+    // The speech settings are there too, and the list of voices is no setting.
+    for (const char* name : {"SpeechEnabled", "SpeechVoice", "SpeechRate", "SpeechPitch", "SpeechVolume", "BubbleSpeak"}) {
+        const int index = sheet->indexOf(QString::fromLatin1(name));
+        ASSERT_GE(index, 0) << name;
+        EXPECT_TRUE(sheet->isVisible(index)) << name;
+    }
     // Read-only information and object references are not settings of the form.
-    for (const char* name : {"AssistVisible", "AssistOpenObject"}) {
+    for (const char* name : {"AssistVisible", "AssistOpenObject", "SpeechVoices"}) {
         const int index = sheet->indexOf(QString::fromLatin1(name));
         EXPECT_TRUE(index < 0 || !sheet->isVisible(index) || !sheet->isChanged(index)) << name;
     }

@@ -29,7 +29,7 @@ check test -L "$libdir/libhbctl.so"
 soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
 check test "$soname" = "libhbctl.so.1"
 # Nothing of the internal libraries is left for a host to supply.
-internal=$(nm -D --undefined-only "$lib" | c++filt | grep -E ' (platform|hbctl|cfb|storage|VelmoraHintbox)::|Help(Assistent|Bubble|Button|Label)' || true)
+internal=$(nm -D --undefined-only "$lib" | c++filt | grep -E ' (platform|hbctl|cfb|storage|speech|VelmoraHintbox)::|Help(Assistent|Bubble|Button|Label)' || true)
 check test -z "$internal"
 # The library's boundary: it exports the public controls, the library's namespace and the
 # version, and nothing of its internals (a host's own platform::, storage:: or cfb:: names
@@ -39,10 +39,13 @@ public='^((HelpAssistent|HelpBubble|HelpButton|HelpLabel|VelmoraHintbox)::|Hbctl
 leaked=$(grep -v -E "$public" "$work/exports.txt" || true)
 if [ -n "$leaked" ]; then echo "$leaked" | head -n 20; fi
 check test -z "$leaked"
-leaked=$(grep -E '(platform|storage|cfb|hbctl)::|::Private\b' "$work/exports.txt" || true)
+leaked=$(grep -E '(platform|storage|cfb|hbctl|speech)::|::Private\b' "$work/exports.txt" || true)
 check test -z "$leaked"
 check grep -q -x 'typeinfo for VelmoraHintbox::Error' "$work/exports.txt"
 check grep -q -F 'VelmoraHintbox::PropertyBag::ReadProperty(' "$work/exports.txt"
+# The speech members are part of the control's interface.
+check grep -q -F 'HelpAssistent::Speak(QString const&)' "$work/exports.txt"
+check grep -q -F 'HelpAssistent::SpeechWord(int, int)' "$work/exports.txt"
 check test -f "$prefix/share/licenses/hbctl/LICENSE"
 # The translations of the built-in texts, where a host's QTranslator looks for them.
 for lang in de ar; do

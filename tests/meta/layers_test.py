@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Includes follow the layer order, so no change can close a loop between layers.
 
-Outer layers: platform <- shared <- storage <- controls <- resmith, demo, designer, tools.
+Outer layers: platform <- shared <- storage <- speech <- controls <- resmith, demo, designer,
+tools.
 Inside controls/: the top-level leaf headers <- common <- bubble <- window <- assistant
 <- the factory and the library entry. storage/ and shared/ stand on Qt Core (and the
 Core part of platform/) only: no Qt Widgets, no toolkit part of platform/. The one
@@ -15,7 +16,7 @@ import os
 import re
 import sys
 
-OUTER = {"platform": 0, "shared": 1, "storage": 2, "controls": 3,
+OUTER = {"platform": 0, "shared": 1, "storage": 2, "speech": 2.5, "controls": 3,
          "resmith": 4, "demo": 4, "designer": 4, "tools": 4}
 INNER = {"common": 1, "bubble": 2, "window": 3, "assistant": 4}
 # Files directly in controls/: what everything may use, and what uses everything.

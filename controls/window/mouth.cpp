@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+#include "mouth.h"
+
+#include "frmassi.h"
+#include "frmstorage.h"
+
+#include "platform/numeric.h"
+#include "platform/picturebox.h"
+#include "storage/streamreaders.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hbctl {
+
+namespace {
+
+const QString kSpeech = QStringLiteral("SPEECH");
+const QString kOverlayName = QStringLiteral("Mouth");
+
+// The mouth set of the animation that plays; it outlives the window, which is remade
+// on every open.
+MouthSet& CurrentSet()
+{
+    static MouthSet set;
+    return set;
+}
+
+// A picture of the file as drawn over the frame: with alpha as it is, otherwise its
+// top-left pixel's colour see-through.
+QImage MouthImage(const platform::Picture& picture)
+{
+    QImage image = picture.Image();
+    if (image.isNull() || image.hasAlphaChannel())
+        return image;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                line[x] = 0;
+    }
+    return image;
+}
+
+// "x,y" in pixels; a missing or unreadable one gives 0.
+QPoint PositionOf(const QString& text)
+{
+    auto coordinate = [](const QString& field) {
+        const double v = platform::Val(field);
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, -16384.0, 16384.0)) : 0;
+    };
+    return {coordinate(text.section(QLatin1Char(','), 0, 0)), coordinate(text.section(QLatin1Char(','), 1, 1))};
+}
+
+// A set is there when its Position is: a file without mouths costs one read per set.
+MouthSet ReadSet(const QString& folder, AnimationSource& source)
+{
+    MouthSet set;
+    const QString position = source.ReadText(kSpeech, folder + QStringLiteral("\\Position"));
+    if (position.trimmed().isEmpty())
+        return set;
+    const QStringList names = speech::VisemeNames();
+    for (int i = 0; i < speech::kVisemeCount; ++i) {
+        platform::Picture picture;
+        if (source.ReadPicture(kSpeech, folder + QLatin1Char('\\') + names[i], picture) && !picture.IsEmpty())
+            set.shapes[static_cast<size_t>(i)] = MouthImage(picture);
+    }
+    set.position = PositionOf(position);
+    return set;
+}
+
+class OpenFileSource : public AnimationSource {
+public:
+    explicit OpenFileSource(storage::Storage& s) : storage_(s) {}
+    QString ReadText(const QString& folder, const QString& stream) override
+    {
+        return storage::ReadStreamText(storage_, folder, stream);
+    }
+    QString ReadData(const QString& folder, const QString& stream) override
+    {
+        return storage::ReadStreamData(storage_, folder, stream);
+    }
+    bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) override
+    {
+        return storage::ReadStreamPicture(storage_, folder, stream, picture);
+    }
+
+private:
+    storage::Storage& storage_;
+};
+
+MouthOverlay* Overlay(bool create)
+{
+    frmAssi* window = frmAssi::Existing();
+    if (!window || !window->IsLoaded() || !window->Picture1())
+        return nullptr;
+    auto* overlay = window->Picture1()->findChild<MouthOverlay*>(kOverlayName, Qt::FindDirectChildrenOnly);
+    if (!overlay && create) {
+        overlay = new MouthOverlay(window->Picture1());
+        overlay->setSet(CurrentSet());
+    }
+    return overlay;
+}
+
+} // namespace
+
+bool MouthSet::IsEmpty() const
+{
+    return std::all_of(shapes.begin(), shapes.end(), [](const QImage& i) { return i.isNull(); });
+}
+
+QImage MouthSet::Shape(speech::Viseme v) const
+{
+    const QImage& shape = shapes[static_cast<size_t>(v)];
+    return shape.isNull() ? shapes[static_cast<size_t>(speech::Viseme::Rest)] : shape;
+}
+
+MouthSet ReadMouthSet(const QString& name, AnimationSource& source)
+{
+    MouthSet own = ReadSet(QStringLiteral("ANIMATIONS\\") + name, source);
+    return own.IsEmpty() ? ReadSet(QStringLiteral("MOUTH"), source) : own;
+}
+
+void SetWindowMouth(const MouthSet& set)
+{
+    CurrentSet() = set;
+    if (MouthOverlay* overlay = Overlay(false))
+        overlay->setSet(set);
+}
+
+MouthSet WindowMouth() { return CurrentSet(); }
+
+void ShowWindowMouth(bool speaking, speech::Viseme v)
+{
+    // Nothing is made for a character without a mouth, or when it stops speaking.
+    if (MouthOverlay* overlay = Overlay(speaking && !CurrentSet().IsEmpty()))
+        overlay->Show(speaking, v);
+}
+
+CharacterVoice ReadCharacterVoice(AnimationSource& source)
+{
+    CharacterVoice v;
+    v.voice = source.ReadText(kSpeech, QStringLiteral("Voice")).trimmed();
+    auto number = [&](const QString& stream, int low, int high) {
+        const double value = platform::Val(source.ReadText(kSpeech, stream));
+        return std::isfinite(value) && value >= low && value <= high ? static_cast<int>(value) : 0;
+    };
+    v.rate = number(QStringLiteral("Rate"), 80, 450);
+    v.pitch = number(QStringLiteral("Pitch"), 1, 100);
+    return v;
+}
+
+CharacterVoice ReadCharacterVoice()
+{
+    frmStorage* holder = frmStorage::Existing();
+    if (!holder || !holder->IsLoaded())
+        return {};
+    OpenFileSource source(holder->Storage1());
+    return ReadCharacterVoice(source);
+}
+
+// ---- the overlay ---------------------------------------------------------------------------
+
+MouthOverlay::MouthOverlay(QWidget* pictureBox) : QWidget(pictureBox)
+{
+    setObjectName(kOverlayName);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(pictureBox->rect());
+    pictureBox->installEventFilter(this);
+    hide();
+}
+
+void MouthOverlay::setSet(const MouthSet& set)
+{
+    set_ = set;
+    setVisible(speaking_ && !set_.IsEmpty());
+    update();
+}
+
+void MouthOverlay::Show(bool speaking, speech::Viseme v)
+{
+    if (speaking == speaking_ && v == shown_)
+        return;
+    speaking_ = speaking;
+    shown_ = v;
+    setVisible(speaking_ && !set_.IsEmpty());
+    raise();
+    update();
+}
+
+void MouthOverlay::paintEvent(QPaintEvent*)
+{
+    const QImage shape = set_.Shape(shown_);
+    if (shape.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(set_.position, shape);
+}
+
+bool MouthOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace hbctl

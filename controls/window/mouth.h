@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The character's mouth while it speaks: one picture per mouth shape and where it goes on
+// the frame, read from the resource file's optional SPEECH storage (per animation, or the
+// default set), drawn over the frame of the assistant window in the shape the speaker
+// reports. A file without mouth shapes shows no mouth. Also the character's own voice.
+
+#include "animationloader.h"
+#include "speech/visemes.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace hbctl {
+
+// One set of mouth shapes: a picture per viseme (null where the file has none) and the
+// top-left corner of the mouth on the frame, in pixels.
+struct MouthSet {
+    std::array<QImage, speech::kVisemeCount> shapes;
+    QPoint position;
+    bool IsEmpty() const;
+    // The picture of shape v; the rest shape stands in for a missing one.
+    QImage Shape(speech::Viseme v) const;
+};
+
+// Reads the set for animation `name`: SPEECH\ANIMATIONS\name when the file has it, else
+// SPEECH\MOUTH; a set is there when it has a Position. Pictures without alpha see through
+// where they have their top-left pixel's colour. Empty when the file has neither.
+MouthSet ReadMouthSet(const QString& name, AnimationSource& source);
+
+// Gives the assistant window the mouth of the animation just loaded.
+void SetWindowMouth(const MouthSet& set);
+// The mouth set of the animation that plays (empty: none).
+MouthSet WindowMouth();
+// While speaking the window draws shape v of its set over the frame; otherwise no mouth.
+void ShowWindowMouth(bool speaking, speech::Viseme v);
+
+// The character's voice settings from SPEECH\Voice, Rate and Pitch of the open resource
+// file; empty text and 0 where it gives none or no file is open.
+struct CharacterVoice {
+    QString voice;
+    int rate = 0;
+    int pitch = 0;
+};
+CharacterVoice ReadCharacterVoice();
+CharacterVoice ReadCharacterVoice(AnimationSource& source);
+
+// The layer over the frame that draws the mouth; a child of the window's picture box that
+// lets the mouse through.
+class MouthOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MouthOverlay(QWidget* pictureBox);
+    void setSet(const MouthSet& set);
+    const MouthSet& Set() const { return set_; }
+    speech::Viseme Shown() const { return shown_; }
+    bool Speaking() const { return speaking_; }
+    void Show(bool speaking, speech::Viseme v);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MouthSet set_;
+    speech::Viseme shown_ = speech::Viseme::Rest;
+    bool speaking_ = false;
+};
+
+} // namespace hbctl
