@@ -2,6 +2,7 @@
 #include "frmassi.h"
 #include "assistaccessible.h"
 #include "controls/bubble/accessible.h"
+#include "controls/bubble/bubblekeys.h"
 
 #include "bitmapsdefs.h"
 #include "formanimation.h"
@@ -394,8 +395,12 @@ void frmAssi::RestoreBubble()
     CheckTop();
     if (!self)
         return;
-    if (thisBubbleForm_)
+    if (thisBubbleForm_) {
         thisBubbleForm_->setVisible(true);
+        // A modal bubble that comes back is answered from the keyboard again.
+        if (modal_)
+            hbctl::TakeFocus(thisBubbleForm_);
+    }
     for (int i = 0; i < 3 && self; ++i)
         platform::DoEvents();
     if (self)

@@ -4,6 +4,7 @@
 // assistive tool (AT-SPI, pyatspi) on a private session bus that reads the message and
 // presses one of its buttons. Screen shots go to HB_SCREENSHOTS.
 #include "assistant_support.h"
+#include "window_support.h"
 
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
@@ -52,6 +53,17 @@ void Shot(const QString& name)
 {
     if (!g_shots.isEmpty())
         QGuiApplication::primaryScreen()->grabWindow(0).toImage().save(QDir(g_shots).filePath(name + ".png"));
+}
+
+// Ends a message that was not answered: the assistant window's unload ends the wait.
+void EndMessage()
+{
+    if (frmBubble* b = frmBubble::Existing())
+        b->Unload();
+    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing()) {
+        w->setCloseStop(false);
+        w->Unload();
+    }
 }
 
 bool Focused(HelpButton* b) { return HelpButton::Private::Of(b)->focused; }
@@ -137,12 +149,7 @@ protected:
                  if (!ready()) {
                      timedOut = true;
                      ADD_FAILURE() << "the bubble never took the keyboard";
-                     if (frmBubble* b = frmBubble::Existing())
-                         b->Unload();
-                     if (hbctl::frmAssi* w = hbctl::frmAssi::Existing()) {
-                         w->setCloseStop(false);
-                         w->Unload();
-                     }
+                     EndMessage();
                      return;
                  }
                  Settle(300); // the bubble is drawn before the keys come
@@ -269,6 +276,42 @@ TEST_F(Keyboard, AClickIntoTheTextLeavesTheFocusOnTheDefaultButton)
     ExpectFocusBack();
 }
 
+TEST_F(Keyboard, AMessageThatComesBackTakesTheKeyboardAgain)
+{
+    // A click into the host hides the bubble; a double-click on the assistant's title band
+    // brings it back, and the keys go to it again.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("back.anr"));
+    window_test::WriteResourceFile(file, window_test::CharacterStrip(2, 96, 96), 96, 96, {},
+                                   {{QStringLiteral("Idle"), QStringLiteral("1;250,2;250"), QString()}});
+    ASSERT_TRUE(a->OpenResource(file));
+    ASSERT_TRUE(a->AssistOpen(host.get(), 9000, 6000));
+    ASSERT_TRUE(a->ShowAnimation(QStringLiteral("Idle")));
+    Settle(600);
+    a->setBubbleButtons(meTwo);
+    a->setBubbleDefaultButton(meTwo);
+    QProcess user;
+    When([this] { return MessageHasKeyboard(host.get(), 1); },
+         [&] {
+             Settle(300);
+             const QPoint inHost = host->mapToGlobal(QPoint(host->width() - 20, host->height() - 20));
+             QWidget* band = hbctl::frmAssi::Existing()->TitelLabel();
+             const QPoint onBand = band->mapToGlobal(band->rect().center());
+             user.start("xdotool", {"mousemove", "--sync", QString::number(inHost.x()), QString::number(inHost.y()),
+                                    "click", "1", "sleep", "0.5", "mousemove", "--sync", QString::number(onBand.x()),
+                                    QString::number(onBand.y()), "click", "--repeat", "2", "--delay", "80", "1",
+                                    "sleep", "0.8", "key", "Return"});
+         },
+         host.get());
+    bool hidden = false;
+    When([] { return frmBubble::Existing() && frmBubble::Existing()->isHidden(); }, [&] { hidden = true; }, host.get());
+    QTimer::singleShot(15000, host.get(), [] { EndMessage(); });
+    EXPECT_EQ(a->AssistMessage(host.get(), QStringLiteral("Hide me, then bring me back.")), 2);
+    user.waitForFinished(5000);
+    EXPECT_TRUE(hidden);
+    ExpectFocusBack();
+}
+
 TEST_F(Keyboard, AHostsModalBubbleIsAnsweredFromTheKeyboard)
 {
     struct Case {
@@ -319,10 +362,7 @@ TEST_F(ScreenReader, AScreenReaderReadsTheMessageAndPressesAButton)
          host.get());
     // The tool ends the message; should it fail, the bubble goes after a while so the
     // call returns and the failure is seen.
-    QTimer::singleShot(60000, host.get(), [] {
-        if (frmBubble* b = frmBubble::Existing())
-            b->Unload();
-    });
+    QTimer::singleShot(60000, host.get(), [] { EndMessage(); });
     const short answer = a->AssistMessage(host.get(), text);
     client.waitForFinished(10000);
     const QString said = QString::fromLocal8Bit(client.readAll());
