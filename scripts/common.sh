@@ -34,6 +34,9 @@ HB_PACKAGES=(
   python3 python3-olefile
   # gsf, a second independent reader for the storage tests and the large-file check
   libgsf-bin
+  # a screen reader's view in the tests: the accessibility bus, its Python client and a
+  # private session bus to run them on
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
 )
 
 hb_install_packages() {

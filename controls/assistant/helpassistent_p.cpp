@@ -3,6 +3,8 @@
 // transitions, and the one routine that brings up a message.
 #include "helpassistent_p.h"
 
+#include "controls/bubble/accessible.h"
+#include "controls/bubble/bubblekeys.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/common/funktionen.h"
@@ -421,6 +423,7 @@ bool HelpAssistent::Private::ModalLoop(QWidget* parentForm)
 {
     QPointer<QWidget> parent(parentForm);
     QPointer<HelpAssistent> self(q);
+    const QPointer<QWidget> focus = hbctl::FocusOf(parentForm);
     if (parent)
         parent->setEnabled(false);
     ModalWait = true;
@@ -428,8 +431,11 @@ bool HelpAssistent::Private::ModalLoop(QWidget* parentForm)
     platform::WaitUntil([this, &self] { return !self || !ModalWait; });
     if (self)
         ModalWait = false;
-    if (parent)
+    if (parent) {
         parent->setEnabled(true);
+        // The user answered from the keyboard in the bubble and goes on typing in the host.
+        hbctl::GiveFocusBack(parent, focus);
+    }
     return self != nullptr;
 }
 
@@ -505,6 +511,12 @@ bool HelpAssistent::Private::Present(const Message& m)
                 f->Show();
             else
                 form->show();
+            hbctl::InstallEscape(form);
+            // A modal bubble must be answerable from the keyboard; a modeless one leaves the
+            // focus where the user is typing.
+            if (m.modal)
+                hbctl::TakeFocus(form);
+            hbctl::a11y::Announce(form);
         }
     }
     // The button press asks the assistant window to unload, which ends the wait.

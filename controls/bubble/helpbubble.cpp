@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "helpbubble.h"
 
+#include "accessible.h"
 #include "bubbleshape.h"
 
 #include "controls/common/aboutbox.h"
@@ -17,6 +18,7 @@
 #include "platform/surface.h"
 #include "platform/usermode.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,6 +99,14 @@ HelpBubble::HelpBubble(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     d->Picture1.setBackColor(hbctl::kBubbleMaskColour);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    hbctl::a11y::Install();
+    // The bubble holds other controls: a click on its text or background leaves the focus
+    // with the control that had it (the message's default button), as a dialog does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == this && old && isAncestorOf(old) && old->isVisible() && old->isEnabled() &&
+            (old->focusPolicy() & Qt::TabFocus))
+            old->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 HelpBubble::~HelpBubble() = default;

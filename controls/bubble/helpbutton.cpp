@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "helpbutton.h"
 #include "helpbutton_p.h"
+#include "accessible.h"
 #include "presstracking_p.h"
 
 #include "captionfont.h"
@@ -224,6 +225,7 @@ HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<He
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    hbctl::a11y::Install();
 }
 
 HelpButton::~HelpButton()
@@ -238,6 +240,7 @@ void HelpButton::setCaption(const QString& value)
     if (shared::CountOf(value, QStringLiteral("|")) > 1)
         return;
     d->Label1->setCaption(value);
+    hbctl::a11y::NameChanged(this);
     d->ChangedAndRefresh("Caption");
 }
 
@@ -440,7 +443,7 @@ void HelpButton::showEvent(QShowEvent* event)
 
 void HelpButton::keyPressEvent(QKeyEvent* event)
 {
-    hbctl::press::KeyPress(this, d.get(), event);
+    hbctl::press::KeyPress(this, d.get(), event, hbctl::press::SpacePresses);
 }
 
 void HelpButton::keyReleaseEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "helplabel.h"
 #include "helplabel_p.h"
+#include "accessible.h"
 #include "presstracking_p.h"
 
 #include "captionfont.h"
@@ -212,6 +213,7 @@ HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Help
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    hbctl::a11y::Install();
 }
 
 HelpLabel::~HelpLabel()
@@ -267,6 +269,7 @@ QString HelpLabel::Caption() const { return d->Label1->Caption(); }
 void HelpLabel::setCaption(const QString& value)
 {
     d->Label1->setCaption(value);
+    hbctl::a11y::NameChanged(this);
     d->Changed("Caption");
     d->Repaint(true);
 }

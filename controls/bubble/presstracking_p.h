@@ -56,14 +56,19 @@ void Flash(Q* q, D* d)
     emit q->Click();
 }
 
-// Enter flashes and clicks before KeyDown is raised.
+// Whether Space presses the control as Enter does: a push button, not a link.
+enum SpaceKey { SpaceTypes, SpacePresses };
+
+// Enter (and Space, where it presses) flashes and clicks before KeyDown is raised. A held
+// Space repeats no clicks, as a push button's does not.
 template <class Q, class D>
-void KeyPress(Q* q, D* d, QKeyEvent* event)
+void KeyPress(Q* q, D* d, QKeyEvent* event, SpaceKey space = SpaceTypes)
 {
     QPointer<Q> self(q);
     const int code = platform::KeyCodeOf(event);
     const int shift = platform::ShiftCode(event->modifiers());
-    if (code == platform::keycode::Return)
+    if (code == platform::keycode::Return ||
+        (space == SpacePresses && code == platform::keycode::Space && !event->isAutoRepeat() && shift == 0))
         d->Flash();
     if (!self)
         return;

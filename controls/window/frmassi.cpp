@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "frmassi.h"
+#include "assistaccessible.h"
+#include "controls/bubble/accessible.h"
+#include "controls/bubble/bubblekeys.h"
 
 #include "bitmapsdefs.h"
 #include "formanimation.h"
@@ -69,6 +72,8 @@ bool frmAssi::IsInstanceLoaded() { return Single() && Single()->IsLoaded(); }
 frmAssi::frmAssi()
 {
     setObjectName(QStringLiteral("frmAssi"));
+    hbctl::a11y::Install();
+    hbctl::a11y::InstallAssistant();
     // The placement of the bubble reads where this window is: that must be true.
     platform::KeepBorderlessPositionsTrue();
     // The window draws its own dialog frame and title band; the window system adds none,
@@ -219,6 +224,7 @@ void frmAssi::setTitel(const QString& text)
 {
     title_ = text;
     LayoutWindow();
+    hbctl::a11y::NameChanged(this);
 }
 
 void frmAssi::setTitelFont(const QFont& font)
@@ -389,8 +395,12 @@ void frmAssi::RestoreBubble()
     CheckTop();
     if (!self)
         return;
-    if (thisBubbleForm_)
+    if (thisBubbleForm_) {
         thisBubbleForm_->setVisible(true);
+        // A modal bubble that comes back is answered from the keyboard again.
+        if (modal_)
+            hbctl::TakeFocus(thisBubbleForm_);
+    }
     for (int i = 0; i < 3 && self; ++i)
         platform::DoEvents();
     if (self)

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "bubblekeys.h"
+
+#include "accessible.h"
+#include "helpbutton.h"
+#include "helpbutton_p.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace hbctl {
+
+namespace {
+
+const char kEscapeName[] = "hbEscapeKey";
+
+QString Bare(QString caption)
+{
+    caption.remove(QLatin1Char('|'));
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// The captions that say "leave without an answer": the English ones and those the
+// application's Qt translation gives the standard buttons of that role.
+QStringList CancelCaptions()
+{
+    QStringList captions{QStringLiteral("Cancel"), QStringLiteral("Close"), QStringLiteral("Abort")};
+    const QDialogButtonBox::StandardButton which[] = {QDialogButtonBox::Cancel, QDialogButtonBox::Close,
+                                                      QDialogButtonBox::Abort};
+    QDialogButtonBox box;
+    for (const auto b : which)
+        if (QPushButton* p = box.addButton(b))
+            captions << Bare(p->text());
+    captions.removeDuplicates();
+    return captions;
+}
+
+// What Tab reaches first in a window.
+QWidget* FirstInTabOrder(QWidget* window)
+{
+    QWidget* w = window->nextInFocusChain();
+    for (int guard = 0; w && w != window && guard < 10000; ++guard, w = w->nextInFocusChain())
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void TakeFocus(QWidget* form)
+{
+    if (!form || !form->isVisible())
+        return;
+    QWidget* window = form->window();
+    window->raise();
+    window->activateWindow();
+    // The window may have no focus widget yet (a host's bubble): its first control takes it,
+    // so that typing goes to the bubble and not to the host.
+    if (!window->focusWidget() || window->focusWidget() == window) {
+        QWidget* first = a11y::DefaultButton(window);
+        if (!first)
+            first = FirstInTabOrder(window);
+        if (first)
+            first->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+void InstallEscape(QWidget* form)
+{
+    if (!form)
+        return;
+    QWidget* window = form->window();
+    if (window->findChild<QShortcut*>(QLatin1String(kEscapeName), Qt::FindDirectChildrenOnly))
+        return;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setObjectName(QLatin1String(kEscapeName));
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, [window] {
+        if (HelpButton* button = EscapeButton(window))
+            HelpButton::Private::Of(button)->Flash();
+    });
+}
+
+HelpButton* EscapeButton(const QWidget* form)
+{
+    if (!form)
+        return nullptr;
+    QList<HelpButton*> shown;
+    for (HelpButton* b : form->findChildren<HelpButton*>())
+        if (b->isVisibleTo(form) && b->isEnabled() && b->window() == form->window())
+            shown << b;
+    const QStringList cancel = CancelCaptions();
+    HelpButton* found = nullptr;
+    for (HelpButton* b : shown) {
+        if (!cancel.contains(Bare(b->Caption()), Qt::CaseInsensitive))
+            continue;
+        if (found)
+            return nullptr; // two of them: Escape cannot tell which is meant
+        found = b;
+    }
+    if (found)
+        return found;
+    return shown.size() == 1 ? shown.first() : nullptr;
+}
+
+QPointer<QWidget> FocusOf(QWidget* hostForm)
+{
+    if (!hostForm)
+        return nullptr;
+    QWidget* focus = hostForm->window()->focusWidget();
+    return focus ? focus : QApplication::focusWidget();
+}
+
+void GiveFocusBack(QWidget* hostForm, const QPointer<QWidget>& focus)
+{
+    if (!hostForm || !hostForm->isVisible())
+        return;
+    QWidget* window = hostForm->window();
+    window->activateWindow();
+    if (focus && focus->window() == window && focus->isEnabled() && focus->isVisible())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    else if (QWidget* first = window->focusWidget() ? nullptr : FirstInTabOrder(window))
+        first->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+} // namespace hbctl
