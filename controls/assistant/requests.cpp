@@ -9,6 +9,7 @@
 
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
+#include "platform/error.h"
 #include "platform/geometry.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
