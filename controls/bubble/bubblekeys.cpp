@@ -6,6 +6,7 @@
 #include "helpbutton_p.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -30,7 +31,9 @@ QString Bare(QString caption)
 // application's Qt translation gives the standard buttons of that role.
 QStringList CancelCaptions()
 {
-    QStringList captions{QStringLiteral("Cancel"), QStringLiteral("Close"), QStringLiteral("Abort")};
+    // The built-in message's own "Cancel", as the library's translation gives it.
+    QStringList captions{QStringLiteral("Cancel"), QStringLiteral("Close"), QStringLiteral("Abort"),
+                         QCoreApplication::translate("HelpAssistent", "Cancel")};
     const QDialogButtonBox::StandardButton which[] = {QDialogButtonBox::Cancel, QDialogButtonBox::Close,
                                                       QDialogButtonBox::Abort};
     QDialogButtonBox box;

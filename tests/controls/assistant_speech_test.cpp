@@ -183,7 +183,7 @@ TEST_F(AssistantSpeech, SpeakIsARequestOfTheQueue)
 TEST_F(AssistantSpeech, SwitchedOffItSaysNothingAndSwitchingOffStopsIt)
 {
     a->Speak(QStringLiteral("Something rather long to say, so that it is still speaking."));
-    ASSERT_EQ(speech.Count("Begin"), 1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return speech.Count("Begin") == 1; }, 10000));
     a->setSpeechEnabled(false);
     EXPECT_EQ(speech.events.last(), QStringLiteral("End"));
     EXPECT_EQ(a->Speak(QStringLiteral("Hello")), 0);

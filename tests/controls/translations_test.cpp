@@ -4,6 +4,7 @@
 // Arabic message comes up right to left.
 #include "assistant_support.h"
 
+#include "controls/bubble/bubblekeys.h"
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/common/aboutbox.h"
@@ -89,6 +90,7 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
     control.setBubbleButtons(VelmoraHintbox::meTree);
     control.setBubbleIcon(VelmoraHintbox::msQuestions);
     QStringList shown;
+    bool escapeIsCancel = false;
     When([this] { return MessageUp(host.get()); },
          [&] {
              frmBubble* b = frmBubble::Existing();
@@ -96,6 +98,7 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
              Shot(b, "bubble_de");
              for (int i = 0; i < 3; ++i)
                  shown << b->Button(i)->Caption();
+             escapeIsCancel = hbctl::EscapeButton(b) == b->Button(2); // "Abbrechen"
              emit b->Button(0)->Click();
          },
          host.get());
@@ -103,7 +106,7 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
                                                                   "speichern, bevor es geschlossen wird?")),
               1);
     EXPECT_EQ(shown, (QStringList{"OK", "Nein", "Abbrechen"}));
-
+    EXPECT_TRUE(escapeIsCancel) << "Escape presses the translated Cancel";
 
     // Defaults in the user's language are still defaults: nothing is saved for them, and a
     // form saved so shows the captions of whoever opens it.
