@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,6 +94,19 @@ void WidenForward(const unsigned char* in, char16_t* out, std::size_t n)
 // bound by copying memory, which a second core speeds up, while starting a thread costs
 // tens of microseconds.
 constexpr std::size_t kSplitReadBytes = std::size_t{2} << 20;
+
+// Threads kept for the second halves, as starting one per read costs as much as a
+// megabyte's copy.
+QThreadPool& ReadHelpers()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        p->setExpiryTimeout(30000);
+        return p;
+    }();
+    return *pool;
+}
 
 // The file a name stands for. A symbolic link is followed, so that a save replaces the
 // file it points to, not the link.
@@ -759,11 +773,15 @@ QString Storage::Input(std::int16_t streamNr, std::int32_t count)
             auto* bytes = reinterpret_cast<unsigned char*>(chars);
             const std::size_t h = want / 2;
             const std::uint64_t at = s.position;
-            auto second = std::async(std::launch::async, [&] {
+            std::packaged_task<std::size_t()> half([&] {
                 const std::size_t m = doc.Read(s.node, at + h, bytes + want + h, want - h);
                 WidenForward(bytes + want + h, chars + h, m);
                 return m;
             });
+            std::future<std::size_t> second = half.get_future();
+            // A busy helper thread is not waited for: this thread reads that half too.
+            if (!ReadHelpers().tryStart([&half] { half(); }))
+                half();
             std::size_t first = 0;
             try {
                 first = doc.Read(s.node, at, bytes + h, h);
