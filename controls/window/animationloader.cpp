@@ -60,28 +60,24 @@ double FrameSidePx(AnimationSource& source, const QString& stream)
 
 int ToTwips(double px, int tpp) { return static_cast<int>(platform::RoundHalfEven(px * tpp)); }
 
-// The open resource file of the process.
-class StorageSource : public AnimationSource {
-public:
-    explicit StorageSource(storage::Storage& storage) : storage_(storage) {}
-    QString ReadText(const QString& folder, const QString& stream) override
-    {
-        return storage::ReadStreamText(storage_, folder, stream);
-    }
-    QString ReadData(const QString& folder, const QString& stream) override
-    {
-        return storage::ReadStreamData(storage_, folder, stream);
-    }
-    bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) override
-    {
-        return storage::ReadStreamPicture(storage_, folder, stream, picture);
-    }
-
-private:
-    storage::Storage& storage_;
-};
-
 } // namespace
+
+StorageSource::StorageSource(storage::Storage& storage) : storage_(storage) {}
+
+QString StorageSource::ReadText(const QString& folder, const QString& stream)
+{
+    return storage::ReadStreamText(storage_, folder, stream);
+}
+
+QString StorageSource::ReadData(const QString& folder, const QString& stream)
+{
+    return storage::ReadStreamData(storage_, folder, stream);
+}
+
+bool StorageSource::ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture)
+{
+    return storage::ReadStreamPicture(storage_, folder, stream, picture);
+}
 
 bool LoadAnimation(const QString& name)
 {

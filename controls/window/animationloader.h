@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace storage {
+class Storage;
+}
+
 namespace hbctl {
 
 // Where the loader reads the resource file's streams. Every reader absorbs its failures:
@@ -20,6 +24,18 @@ public:
     // All bytes of the stream, one character per byte.
     virtual QString ReadData(const QString& folder, const QString& stream) = 0;
     virtual bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) = 0;
+};
+
+// An open resource file.
+class StorageSource : public AnimationSource {
+public:
+    explicit StorageSource(storage::Storage& storage);
+    QString ReadText(const QString& folder, const QString& stream) override;
+    QString ReadData(const QString& folder, const QString& stream) override;
+    bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) override;
+
+private:
+    storage::Storage& storage_;
 };
 
 // Loads the animation from the process's open resource file and starts it. False when it

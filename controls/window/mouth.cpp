@@ -74,26 +74,6 @@ MouthSet ReadSet(const QString& folder, AnimationSource& source)
     return set;
 }
 
-class OpenFileSource : public AnimationSource {
-public:
-    explicit OpenFileSource(storage::Storage& s) : storage_(s) {}
-    QString ReadText(const QString& folder, const QString& stream) override
-    {
-        return storage::ReadStreamText(storage_, folder, stream);
-    }
-    QString ReadData(const QString& folder, const QString& stream) override
-    {
-        return storage::ReadStreamData(storage_, folder, stream);
-    }
-    bool ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture) override
-    {
-        return storage::ReadStreamPicture(storage_, folder, stream, picture);
-    }
-
-private:
-    storage::Storage& storage_;
-};
-
 MouthOverlay* Overlay(bool create)
 {
     frmAssi* window = frmAssi::Existing();
@@ -160,7 +140,7 @@ CharacterVoice ReadCharacterVoice()
     frmStorage* holder = frmStorage::Existing();
     if (!holder || !holder->IsLoaded())
         return {};
-    OpenFileSource source(holder->Storage1());
+    StorageSource source(holder->Storage1());
     return ReadCharacterVoice(source);
 }
 
