@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "commandbutton.h"
 
+#include "picture.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,15 +27,7 @@ QImage CommandButton::Masked(const QImage& picture) const
 {
     if (!useMask_ || picture.isNull())
         return picture;
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = ToPixel(mask_) & 0x00FFFFFFu;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((row[x] & 0x00FFFFFFu) == key)
-                row[x] = 0;
-    }
-    return out;
+    return KeyedTransparent(picture, ToPixel(mask_));
 }
 
 void CommandButton::paintEvent(QPaintEvent*)

@@ -192,4 +192,17 @@ bool Picture::operator==(const Picture& other) const
     return kind() == other.kind() && image_ == other.image_;
 }
 
+QImage KeyedTransparent(const QImage& image, QRgb key)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    key &= 0x00FFFFFFu;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] & 0x00FFFFFFu) == key)
+                row[x] = 0;
+    }
+    return out;
+}
+
 } // namespace platform

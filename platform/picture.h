@@ -45,4 +45,8 @@ private:
     QByteArray fileBytes_; // the icon or Windows bitmap file it came from, saved unchanged
 };
 
+// The image with every pixel of colour `key` (alpha ignored) made fully transparent: a
+// bitmap's see-through colour as the window system draws it.
+QImage KeyedTransparent(const QImage& image, QRgb key);
+
 } // namespace platform

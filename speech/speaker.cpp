@@ -206,9 +206,6 @@ void Speaker::Stop(const void* owner)
         emit Ended(number, true);
 }
 
-} // namespace speech
-
-namespace speech {
 
 void Speaker::StopUtterance(int number)
 {

@@ -33,18 +33,10 @@ MouthSet& CurrentSet()
 // top-left pixel's colour see-through.
 QImage MouthImage(const platform::Picture& picture)
 {
-    QImage image = picture.Image();
+    const QImage& image = picture.Image();
     if (image.isNull() || image.hasAlphaChannel())
         return image;
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-                line[x] = 0;
-    }
-    return image;
+    return platform::KeyedTransparent(image, image.pixel(0, 0));
 }
 
 // "x,y" in pixels; a missing or unreadable one gives 0.
