@@ -117,6 +117,22 @@ void BM_ReadEveryStream(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEveryStream)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// Every stream through the component's text interface, as hbctl reads sounds.
+void ReadAllAsText(const QString& path)
+{
+    storage::Storage s;
+    s.setFlagReadWrite(0);
+    s.Open(path);
+    qsizetype total = 0;
+    for (int i = 0; i < kStreams; ++i) {
+        s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
+        total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
+        s.CloseStream(1);
+    }
+    s.Close();
+    benchmark::DoNotOptimize(total);
+}
+
 // The same through the component, as hbctl reads sounds: Length, then Input of that many
 // bytes, one character per byte.
 void BM_ReadEveryStreamAsText(benchmark::State& state)
@@ -127,17 +143,7 @@ void BM_ReadEveryStreamAsText(benchmark::State& state)
     double ours = 0, reference = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        storage::Storage s;
-        s.setFlagReadWrite(0);
-        s.Open(path);
-        qsizetype total = 0;
-        for (int i = 0; i < kStreams; ++i) {
-            s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
-            total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
-            s.CloseStream(1);
-        }
-        s.Close();
-        benchmark::DoNotOptimize(total);
+        ReadAllAsText(path);
         const double t = Seconds(t0, Clock::now());
         state.SetIterationTime(t);
         ours += t;
@@ -264,22 +270,6 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-// Every stream through the component's text interface, as hbctl reads sounds.
-void ReadAllAsText(const QString& path)
-{
-    storage::Storage s;
-    s.setFlagReadWrite(0);
-    s.Open(path);
-    qsizetype total = 0;
-    for (int i = 0; i < kStreams; ++i) {
-        s.OpenStream(1, QStringLiteral("%1\\s%2").arg(i % 2 ? "WAVS" : "BITMAPS").arg(i));
-        total += s.Input(1, static_cast<std::int32_t>(s.Length(1))).size();
-        s.CloseStream(1);
-    }
-    s.Close();
-    benchmark::DoNotOptimize(total);
 }
 
 // The same bytes through the codec, the file opened and locked as the component opens it.
