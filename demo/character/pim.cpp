@@ -686,7 +686,7 @@ QList<QImage> HokusFrames(const Render& r)
             for (int s = 0; s < 7; ++s) {
                 const double a = s * 2 * M_PI / 7 + k * 0.6;
                 const QColor col = s % 3 == 0 ? kGold : (s % 3 == 1 ? QColor(150, 220, 255) : QColor(255, 170, 230));
-                const Sparkle sparkle{c + QPointF(std::cos(a) * radius * 1.2, std::sin(a) * radius * 0.55),
+                const Sparkle sparkle{c + QPointF(std::cos(a) * radius * 1.05, std::sin(a) * radius * 0.55),
                                       6.5 - std::abs(k - 2.5) * 0.8, col};
                 (std::sin(a) < 0 ? pose.sparklesBehind : pose.sparkles) << sparkle;
             }
