@@ -42,10 +42,12 @@ QList<QPair<QString, Frames>> Strips(Run run, Peng peng, Hokus hokus, Ending end
     const struct {
         const char* file;
         Direction towards;
-    } sides[] = {{"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+    } sides[] = {
+        {"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
     for (const auto& side : sides) {
         const Direction d = side.towards;
-        strips.append({QStringLiteral("walk%1").arg(QLatin1String(side.file)), [walk, d](const Render& r) { return walk(d, r); }});
+        strips.append({QStringLiteral("walk%1").arg(QLatin1String(side.file)),
+                       [walk, d](const Render& r) { return walk(d, r); }});
         strips.append({QStringLiteral("gesture%1").arg(QLatin1String(side.file)),
                        [gesture, d](const Render& r) { return gesture(d, r); }});
     }

@@ -127,8 +127,10 @@ void DrawHeart(QPainter& p, QPointF c, double size)
 {
     QPainterPath heart;
     heart.moveTo(c + QPointF(0, size * 0.9));
-    heart.cubicTo(c + QPointF(-size * 1.3, -size * 0.1), c + QPointF(-size * 0.7, -size * 1.1), c + QPointF(0, -size * 0.45));
-    heart.cubicTo(c + QPointF(size * 0.7, -size * 1.1), c + QPointF(size * 1.3, -size * 0.1), c + QPointF(0, size * 0.9));
+    heart.cubicTo(c + QPointF(-size * 1.3, -size * 0.1), c + QPointF(-size * 0.7, -size * 1.1),
+                  c + QPointF(0, -size * 0.45));
+    heart.cubicTo(c + QPointF(size * 0.7, -size * 1.1), c + QPointF(size * 1.3, -size * 0.1),
+                  c + QPointF(0, size * 0.9));
     p.setPen(QPen(kHeart.darker(140), 1.6));
     p.setBrush(kHeart);
     p.drawPath(heart);

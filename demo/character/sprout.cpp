@@ -30,7 +30,6 @@ const QColor kGoldDark(210, 140, 20);
 enum class Eyes { Open, Closed, Wide, Happy };
 enum class Mouth { Smile, Open, Grin, Pucker, Flat, Speaking };
 
-
 // Everything that changes from frame to frame.
 struct Pose {
     double x = 64;          // centre of the body
@@ -57,7 +56,6 @@ struct Pose {
 constexpr double kGround = 120;
 constexpr double kBodyW = 62;
 constexpr double kBodyH = 64;
-
 
 void DrawArm(QPainter& p, QPointF shoulder, double angleDeg, bool right, const Pose& pose)
 {
@@ -497,7 +495,8 @@ QList<QImage> HokusFrames(const Render& r)
                 const double radius = 8 + k * 7;
                 const QPointF c(90, 32 - k * 3);
                 const QColor col = s % 3 == 0 ? kGold : (s % 3 == 1 ? QColor(150, 220, 255) : QColor(255, 170, 230));
-                pose.sparkles << Sparkle{c + QPointF(std::cos(a) * radius, std::sin(a) * radius * 0.7), 6.0 - k * 0.5, col};
+                pose.sparkles << Sparkle{c + QPointF(std::cos(a) * radius, std::sin(a) * radius * 0.7),
+                                         6.0 - k * 0.5, col};
             }
         }
         if (i >= 9) {

@@ -143,7 +143,8 @@ double WorstFrame(const QImage& a, const QImage& b, int width, int tolerance)
 {
     double worst = 0;
     for (int x = 0; x + width <= a.width(); x += width)
-        worst = std::max(worst, DifferingShare(a.copy(x, 0, width, a.height()), b.copy(x, 0, width, b.height()), tolerance));
+        worst = std::max(worst, DifferingShare(a.copy(x, 0, width, a.height()), b.copy(x, 0, width, b.height()),
+                                               tolerance));
     return worst;
 }
 

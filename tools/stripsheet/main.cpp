@@ -73,7 +73,7 @@ int main(int argc, char** argv)
             // A checkerboard shows where the frame lets the desktop through.
             for (int cy = 0; cy < cell.height(); cy += 8)
                 for (int cx = 0; cx < cell.width(); cx += 8)
-                    p.fillRect(QRect(cell.x() + cx, cell.y() + cy, std::min(8, cell.width() - cx), std::min(8, cell.height() - cy)),
+                    p.fillRect(QRect(cell.x() + cx, cell.y() + cy, 8, 8).intersected(cell),
                                (cx / 8 + cy / 8) % 2 ? QColor(200, 200, 200) : QColor(235, 235, 235));
             p.drawImage(cell.topLeft(), row.strip, QRect(i * row.width, 0, row.width, row.strip.height()));
             p.setPen(QColor(120, 120, 220));
