@@ -14,6 +14,18 @@ include("${CMAKE_CURRENT_LIST_DIR}/hbctlTargets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/hbctlTranslations.cmake")
 
 # --- Character authoring tools ------------------------------------------------------------
-# hbctl::Resmith, hbctl::hbview and hbctl_add_character(<target> SCRIPT … OUTPUT …).
-include("${CMAKE_CURRENT_LIST_DIR}/hbctlToolsTargets.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/hbctl-character.cmake")
+# hbctl::Resmith, hbctl::hbview and hbctl_add_character(<target> SCRIPT … OUTPUT …), where
+# the tools are installed (a separate Debian package); find_package(hbctl COMPONENTS Tools)
+# requires them.
+set(hbctl_Tools_FOUND FALSE)
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/hbctlToolsTargets.cmake")
+  include("${CMAKE_CURRENT_LIST_DIR}/hbctlToolsTargets.cmake")
+  include("${CMAKE_CURRENT_LIST_DIR}/hbctl-character.cmake")
+  set(hbctl_Tools_FOUND TRUE)
+endif()
+foreach(hbctl_component IN LISTS hbctl_FIND_COMPONENTS)
+  if(hbctl_FIND_REQUIRED_${hbctl_component} AND NOT hbctl_${hbctl_component}_FOUND)
+    set(hbctl_FOUND FALSE)
+    set(hbctl_NOT_FOUND_MESSAGE "hbctl's component ${hbctl_component} is not installed")
+  endif()
+endforeach()

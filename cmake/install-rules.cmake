@@ -2,14 +2,21 @@
 # What `cmake --install` puts under the prefix: the shared library with its SONAME links,
 # the public headers in include/hbctl/, a CMake package (find_package(hbctl) gives
 # hbctl::hbctl), a pkg-config file, the resource maker and the Qt Designer plugin.
+# Each file belongs to a component, and each component becomes one Debian package
+# (cmake/packaging.cmake): hbctl_Runtime, hbctl_Development, hbctl_Tools, hbctl_Designer,
+# hbctl_Translations and hbctl_Reference.
 include(CMakePackageConfigHelpers)
+
+# Shared objects are not programs (Debian's rule, which lintian checks).
+set(hb_shared_object_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 set(hbctl_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/hbctl")
 
 install(TARGETS hbctl
   EXPORT hbctlTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT hbctl_Runtime
-          NAMELINK_COMPONENT hbctl_Development)
+          NAMELINK_COMPONENT hbctl_Development
+          PERMISSIONS ${hb_shared_object_permissions})
 
 get_target_property(hbctl_headers hbctl HB_PUBLIC_HEADERS)
 get_target_property(hbctl_header_names hbctl HB_PUBLIC_HEADER_NAMES)
@@ -23,7 +30,7 @@ endforeach()
 get_target_property(hbctl_translations hbctl HB_TRANSLATIONS)
 install(FILES ${hbctl_translations}
   DESTINATION "${CMAKE_INSTALL_DATADIR}/hbctl/translations"
-  COMPONENT hbctl_Runtime)
+  COMPONENT hbctl_Translations)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/licenses/hbctl"
   COMPONENT hbctl_Runtime)
@@ -31,7 +38,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
 # Qt Designer finds plugins in <Qt's plugin folder>/designer; the same layout under any
 # prefix (QT_PLUGIN_PATH=<prefix>/<that folder> points Designer at it).
 install(TARGETS hbctl_designer
-  LIBRARY DESTINATION "${HB_DESIGNER_PLUGIN_INSTALL_DIR}" COMPONENT hbctl_Designer)
+  LIBRARY DESTINATION "${HB_DESIGNER_PLUGIN_INSTALL_DIR}" COMPONENT hbctl_Designer
+          PERMISSIONS ${hb_shared_object_permissions})
 
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/hbctlConfigVersion.cmake"
   VERSION ${PROJECT_VERSION}
@@ -67,14 +75,15 @@ install(FILES "${PROJECT_BINARY_DIR}/hbctl.pc"
 
 # --- Character authoring tools ------------------------------------------------------------
 # Resmith and the previewer hbview, exported as hbctl::Resmith and hbctl::hbview, and the
-# CMake function hbctl_add_character that builds a character with them.
+# CMake function hbctl_add_character that builds a character with them. Their CMake files
+# come with them, so the package of the headers does not need the tools.
 install(TARGETS resmith hbview
   EXPORT hbctlToolsTargets
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hbctl_Runtime)
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hbctl_Tools)
 install(EXPORT hbctlToolsTargets
   NAMESPACE hbctl::
   DESTINATION "${hbctl_cmake_dir}"
-  COMPONENT hbctl_Development)
+  COMPONENT hbctl_Tools)
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/hbctl-character.cmake"
   DESTINATION "${hbctl_cmake_dir}"
-  COMPONENT hbctl_Development)
+  COMPONENT hbctl_Tools)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Creating the library's public controls by their class names, as a host that knows them
-// only by name does.
+/// \file controlfactory.h
+/// \brief Creating the library's public controls by their class names, as a host that
+/// knows them only by name does.
 
 #include "hbctl/hbctl_export.h"
 
@@ -13,11 +14,12 @@ class QWidget;
 
 namespace VelmoraHintbox {
 
-// "VelmoraHintbox.HelpAssistent", "VelmoraHintbox.HelpBubble", "VelmoraHintbox.HelpButton"
-// or "VelmoraHintbox.HelpLabel" (case does not count); nullptr for any other name.
+/// A new control of the class \a className: "VelmoraHintbox.HelpAssistent",
+/// "VelmoraHintbox.HelpBubble", "VelmoraHintbox.HelpButton" or "VelmoraHintbox.HelpLabel"
+/// (case does not count), as a child of \a parent. nullptr for any other name.
 HBCTL_EXPORT QWidget* CreateControl(const QString& className, QWidget* parent = nullptr);
 
-// The class names CreateControl knows, in this order.
+/// The class names CreateControl() knows, in the order given there.
 HBCTL_EXPORT QStringList ControlClassNames();
 
 } // namespace VelmoraHintbox

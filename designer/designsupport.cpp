@@ -171,21 +171,16 @@ QStringList ColourSettings(const QString& className)
 
 QString EnumerationOf(const QString& className, const QString& setting)
 {
-    // Kept as int in the controls' interface (any number is accepted and stored); Designer
-    // offers the enumeration's names for them all the same.
-    static const struct {
-        const char* className;
-        const char* setting;
-        const char* enumeration;
-    } kIntEnums[] = {
-        {"HelpBubble", "Style", "BubbleStyleTyp"},
-        {"HelpButton", "Aligment", "AligmentTyp"},
-        {"HelpLabel", "Style", "LabelStyleTyp"},
-    };
-    for (const auto& e : kIntEnums)
-        if (className == QLatin1String(e.className) && setting == QLatin1String(e.setting))
-            return QString::fromLatin1(e.enumeration);
-    return {};
+    // The enumerated settings name their enumeration; any number is accepted and stored all
+    // the same.
+    const QMetaObject* mo = MetaObjectOf(className);
+    if (!mo)
+        return {};
+    const int index = mo->indexOfProperty(setting.toLatin1().constData());
+    if (index < mo->propertyOffset())
+        return {};
+    const QMetaProperty p = mo->property(index);
+    return p.isEnumType() ? QString::fromLatin1(p.enumerator().name()) : QString();
 }
 
 void ForgetDefaults(QDesignerFormEditorInterface* core, QWidget* control)

@@ -28,7 +28,7 @@ bool IsControl(const QObject* object);
 QVariantMap DefaultSettings(const QString& className);
 
 // The settings of the class that are colours (0x00BBGGRR or a system colour), and those that
-// hold one of the public enumerations as a plain int, with that enumeration's name.
+// hold one of the public enumerations, with that enumeration's name.
 QStringList ColourSettings(const QString& className);
 QString EnumerationOf(const QString& className, const QString& setting);
 

@@ -144,7 +144,12 @@ void SettingsDialog::Apply()
     const QVariantMap values = Values();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const QByteArray name = it.key().toLatin1();
-        if (control_->property(name.constData()) == it.value())
+        // The dialog's numbers against the enumerated settings' own type.
+        const QVariant current = control_->property(name.constData());
+        QVariant wanted = it.value();
+        if (current.metaType() != wanted.metaType() && !wanted.convert(current.metaType()))
+            wanted = it.value();
+        if (current == wanted)
             continue;
         if (form)
             form->cursor()->setWidgetProperty(control_, it.key(), it.value());

@@ -16,6 +16,11 @@ namespace VelmoraHintbox {
 
 using namespace platform;
 
+class PropertyBag::Private : public QSharedData {
+public:
+    QList<QPair<QString, QVariant>> entries;
+};
+
 namespace {
 
 bool IsObject(const QVariant& v)
@@ -115,9 +120,14 @@ bool SameValue(const QVariant& a, const QVariant& b)
 
 } // namespace
 
+PropertyBag::PropertyBag() : d(new Private) {}
+PropertyBag::PropertyBag(const PropertyBag& other) = default;
+PropertyBag& PropertyBag::operator=(const PropertyBag& other) = default;
+PropertyBag::~PropertyBag() = default;
+
 QVariant PropertyBag::ReadProperty(const QString& key, const QVariant& defaultValue) const
 {
-    for (const auto& [k, v] : entries_)
+    for (const auto& [k, v] : d->entries)
         if (k.compare(key, Qt::CaseInsensitive) == 0)
             return v;
     return defaultValue;
@@ -125,9 +135,9 @@ QVariant PropertyBag::ReadProperty(const QString& key, const QVariant& defaultVa
 
 void PropertyBag::WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue)
 {
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].first.compare(key, Qt::CaseInsensitive) == 0) {
-            entries_.removeAt(i);
+    for (qsizetype i = 0; i < d->entries.size(); ++i) {
+        if (d->entries[i].first.compare(key, Qt::CaseInsensitive) == 0) {
+            d->entries.removeAt(i);
             break;
         }
     }
@@ -135,12 +145,12 @@ void PropertyBag::WriteProperty(const QString& key, const QVariant& value, const
         return;
     if (!IsObject(value) && SameValue(value, defaultValue))
         return;
-    entries_.append({key, value});
+    d->entries.append({key, value});
 }
 
 bool PropertyBag::Contains(const QString& key) const
 {
-    for (const auto& e : entries_)
+    for (const auto& e : d->entries)
         if (e.first.compare(key, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -149,22 +159,30 @@ bool PropertyBag::Contains(const QString& key) const
 QStringList PropertyBag::Keys() const
 {
     QStringList keys;
-    for (const auto& e : entries_)
+    for (const auto& e : d->entries)
         keys.append(e.first);
     return keys;
 }
 
+int PropertyBag::Count() const { return static_cast<int>(d->entries.size()); }
+
+void PropertyBag::Clear() { d->entries.clear(); }
+
+bool PropertyBag::operator==(const PropertyBag& other) const { return d == other.d || d->entries == other.d->entries; }
+
+bool PropertyBag::operator!=(const PropertyBag& other) const { return !(*this == other); }
+
 QByteArray PropertyBag::ToJson() const
 {
     QJsonArray array;
-    for (const auto& [k, v] : entries_)
+    for (const auto& [k, v] : d->entries)
         array.append(Encode(k, v));
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
 bool PropertyBag::FromJson(const QByteArray& json)
 {
-    entries_.clear();
+    d->entries.clear();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
@@ -173,10 +191,10 @@ bool PropertyBag::FromJson(const QByteArray& json)
         const QJsonObject o = item.toObject();
         const QString key = o.value(QStringLiteral("key")).toString();
         if (key.isEmpty()) {
-            entries_.clear();
+            d->entries.clear();
             return false;
         }
-        entries_.append({key, Decode(o)});
+        d->entries.append({key, Decode(o)});
     }
     return true;
 }

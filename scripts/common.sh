@@ -37,6 +37,12 @@ HB_PACKAGES=(
   # a screen reader's view in the tests: the accessibility bus, its Python client and a
   # private session bus to run them on
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  # the API reference: HTML from the headers' comments and a Qt help file for Qt Assistant
+  # and Qt Creator (qhelpgenerator)
+  doxygen qt6-documentation-tools
+  # Debian packages of the library: CPack finds the libraries' packages with dpkg-shlibdeps
+  # (dpkg-dev) and tells binaries apart with file; lintian checks the result
+  dpkg-dev file lintian
 )
 
 hb_install_packages() {

@@ -56,7 +56,7 @@ void PressLater(Control* control)
         control,
         [target] {
             if (target && target->isEnabled() && target->isVisible())
-                Control::Private::Of(target.data())->Flash();
+                hbctl::DataOf(target.data())->Flash();
         },
         Qt::QueuedConnection);
 }
@@ -94,7 +94,7 @@ public:
     {
         QAccessible::State s = Leaf::state();
         s.defaultButton = DefaultButton(button()->window()) == button();
-        s.pressed = HelpButton::Private::Of(button())->pressed;
+        s.pressed = hbctl::DataOf(button())->pressed;
         return s;
     }
 
@@ -143,7 +143,7 @@ public:
     {
         QAccessible::State s = Leaf::state();
         s.linked = true;
-        s.pressed = HelpLabel::Private::Of(label())->pressed;
+        s.pressed = hbctl::DataOf(label())->pressed;
         return s;
     }
 

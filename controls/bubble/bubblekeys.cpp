@@ -86,7 +86,7 @@ void InstallEscape(QWidget* form)
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, window, [window] {
         if (HelpButton* button = EscapeButton(window))
-            HelpButton::Private::Of(button)->Flash();
+            hbctl::DataOf(button)->Flash();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "bubbleshape.h"
 
 #include "controls/common/aboutbox.h"
+#include "controls/common/changereport.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -78,9 +80,10 @@ public:
         platform::SetWidth(q, platform::WidthOf(form));
     }
 
-    void Changed(const char* name) { emit q->PropertyChanged(QString::fromLatin1(name)); }
+    void Changed(const char* name) { changes.Mark(name); }
 
     HelpBubble* q;
+    hbctl::ChangeState changes;
     hbctl::BubbleShape shape;
     hbctl::BubbleShape painted; // the shape that Picture1 shows
     hbctl::VisibleRect visible;
@@ -107,6 +110,7 @@ HelpBubble::HelpBubble(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
             (old->focusPolicy() & Qt::TabFocus))
             old->setFocus(Qt::OtherFocusReason);
     });
+    d->changes.Start(this, staticMetaObject);
 }
 
 HelpBubble::~HelpBubble() = default;
@@ -115,6 +119,7 @@ quint32 HelpBubble::BackColor() const { return d->shape.backColor; }
 
 void HelpBubble::setBackColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     if (IsMaskColour(value))
         return;
     d->shape.backColor = value;
@@ -126,6 +131,7 @@ quint32 HelpBubble::RectangleColor() const { return d->shape.rectangleColor; }
 
 void HelpBubble::setRectangleColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     if (IsMaskColour(value))
         return;
     d->shape.rectangleColor = value;
@@ -137,6 +143,7 @@ int HelpBubble::Radius() const { return d->shape.radius; }
 
 void HelpBubble::setRadius(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     double v = platform::ToInt16(value);
     const double h = static_cast<double>(platform::RoundHalfEven(platform::HeightOf(this) - platform::Screen::TwipsPerPixelY()));
     if (v > h / 2)
@@ -150,6 +157,7 @@ int HelpBubble::TriangleHeight() const { return d->shape.triangleHeight; }
 
 void HelpBubble::setTriangleHeight(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->shape.triangleHeight = value;
     d->Changed("TriangleHeight");
     d->PaintBubble();
@@ -159,20 +167,33 @@ int HelpBubble::TriangleWidth() const { return d->shape.triangleWidth; }
 
 void HelpBubble::setTriangleWidth(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->shape.triangleWidth = value;
     d->Changed("TriangleWidth");
     d->PaintBubble();
 }
 
-int HelpBubble::Style() const { return d->shape.style; }
+VelmoraHintbox::BubbleStyleTyp HelpBubble::Style() const
+{
+    return static_cast<VelmoraHintbox::BubbleStyleTyp>(d->shape.style);
+}
+
+void HelpBubble::setStyle(VelmoraHintbox::BubbleStyleTyp value) { setStyle(static_cast<int>(value)); }
 
 void HelpBubble::setStyle(int value)
 {
+    const QPointer<HelpBubble> self(this);
     const int old = d->shape.style;
-    d->shape.style = value;
-    d->Changed("Style");
-    d->PaintBubble();
-    emit StyleChange(old, value);
+    {
+        const hbctl::ChangeReport report(this, d->changes);
+        d->shape.style = value;
+        d->Changed("Style");
+        d->PaintBubble();
+    }
+    // After the change signals, as the style is marked changed before the event; a handler
+    // of those may have deleted the bubble.
+    if (self)
+        emit StyleChange(old, value);
 }
 
 int HelpBubble::TopVisible() const { return platform::ToInt16(static_cast<double>(d->visible.top)); }
@@ -182,6 +203,7 @@ int HelpBubble::HeightVisible() const { return platform::ToInt16(static_cast<dou
 
 void HelpBubble::Refresh()
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->ApplyAutoSize();
     d->PaintBubble();
     platform::DoEvents();
@@ -191,6 +213,7 @@ int HelpBubble::OffSet() const { return d->shape.offSet; }
 
 void HelpBubble::setOffSet(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->shape.offSet = value;
     d->Changed("OffSet");
     d->PaintBubble();
@@ -227,6 +250,7 @@ bool HelpBubble::AutoSize() const { return d->autoSize; }
 
 void HelpBubble::setAutoSize(bool value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->autoSize = value;
     d->Changed("AutoSize");
     d->ApplyAutoSize();
@@ -255,22 +279,30 @@ QImage HelpBubble::MouseIcon() const { return d->mouseIcon; }
 
 void HelpBubble::setMouseIcon(const QImage& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->mouseIcon = value;
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MouseIcon");
 }
 
-int HelpBubble::MousePointer() const { return d->mousePointer; }
+VelmoraHintbox::MousePointers HelpBubble::MousePointer() const
+{
+    return static_cast<VelmoraHintbox::MousePointers>(d->mousePointer);
+}
+
+void HelpBubble::setMousePointer(VelmoraHintbox::MousePointers value) { setMousePointer(static_cast<int>(value)); }
 
 void HelpBubble::setMousePointer(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->mousePointer = platform::ToInt16(value);
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MousePointer");
 }
 
-void HelpBubble::ReadProperties(const platform::PropertyBag& bag)
+void HelpBubble::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->shape.backColor = ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor)));
     d->shape.rectangleColor = ToColour(bag.ReadProperty(QStringLiteral("RectangleColor"), Long(kDefaultRectangleColor)));
     d->shape.radius = platform::ToInt16(bag.ReadProperty(QStringLiteral("Radius"), kDefaultRadius).toDouble());
@@ -284,7 +316,7 @@ void HelpBubble::ReadProperties(const platform::PropertyBag& bag)
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
 }
 
-void HelpBubble::WriteProperties(platform::PropertyBag& bag) const
+void HelpBubble::WriteProperties(VelmoraHintbox::PropertyBag& bag) const
 {
     bag.WriteProperty(QStringLiteral("BackColor"), Long(d->shape.backColor), Long(kDefaultBackColor));
     bag.WriteProperty(QStringLiteral("RectangleColor"), Long(d->shape.rectangleColor), Long(kDefaultRectangleColor));
@@ -320,6 +352,7 @@ void HelpBubble::resizeEvent(QResizeEvent* event)
         return;
     d->ApplyAutoSize();
     d->PaintBubble();
+    d->changes.ReportSoon();
     platform::DoEvents();
 }
 
@@ -327,6 +360,7 @@ void HelpBubble::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     d->PaintBubble();
+    d->changes.ReportSoon();
 }
 
 void HelpBubble::keyPressEvent(QKeyEvent* event)

@@ -226,6 +226,7 @@ HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<He
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     hbctl::a11y::Install();
+    d->changes.Start(this, staticMetaObject);
 }
 
 HelpButton::~HelpButton()
@@ -237,6 +238,7 @@ QString HelpButton::Caption() const { return d->Label1->Caption(); }
 
 void HelpButton::setCaption(const QString& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     if (shared::CountOf(value, QStringLiteral("|")) > 1)
         return;
     d->Label1->setCaption(value);
@@ -244,10 +246,13 @@ void HelpButton::setCaption(const QString& value)
     d->ChangedAndRefresh("Caption");
 }
 
-int HelpButton::Aligment() const { return d->alignment; }
+VelmoraHintbox::AligmentTyp HelpButton::Aligment() const { return static_cast<VelmoraHintbox::AligmentTyp>(d->alignment); }
+
+void HelpButton::setAligment(VelmoraHintbox::AligmentTyp value) { setAligment(static_cast<int>(value)); }
 
 void HelpButton::setAligment(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->alignment = value;
     d->ChangedAndRefresh("Aligment");
 }
@@ -256,15 +261,21 @@ quint32 HelpButton::BackColor() const { return d->surface.BackColor(); }
 
 void HelpButton::setBackColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->surface.setBackColor(value);
     d->ChangedAndRefresh("BackColor");
 }
 
-void HelpButton::Refresh(bool Zwang) { d->Repaint(Zwang); }
+void HelpButton::Refresh(bool Zwang)
+{
+    const hbctl::ChangeReport report(this, d->changes);
+    d->Repaint(Zwang);
+}
 
 quint32 HelpButton::ButtonColor() const { return d->buttonColor; }
 void HelpButton::setButtonColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->buttonColor = value;
     d->ChangedAndRefresh("ButtonColor");
 }
@@ -272,6 +283,7 @@ void HelpButton::setButtonColor(quint32 value)
 quint32 HelpButton::BorderColor() const { return d->borderColor; }
 void HelpButton::setBorderColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->borderColor = value;
     d->ChangedAndRefresh("BorderColor");
 }
@@ -279,6 +291,7 @@ void HelpButton::setBorderColor(quint32 value)
 quint32 HelpButton::HightLightColor1() const { return d->hightLightColor1; }
 void HelpButton::setHightLightColor1(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->hightLightColor1 = value;
     d->ChangedAndRefresh("HightLightColor1");
 }
@@ -286,13 +299,20 @@ void HelpButton::setHightLightColor1(quint32 value)
 quint32 HelpButton::HightLightColor2() const { return d->hightLightColor2; }
 void HelpButton::setHightLightColor2(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->hightLightColor2 = value;
     d->ChangedAndRefresh("HightLightColor2");
 }
 
-int HelpButton::MousePointer() const { return d->mousePointer; }
+VelmoraHintbox::MousePointers HelpButton::MousePointer() const
+{
+    return static_cast<VelmoraHintbox::MousePointers>(d->mousePointer);
+}
+
+void HelpButton::setMousePointer(VelmoraHintbox::MousePointers value) { setMousePointer(static_cast<int>(value)); }
 void HelpButton::setMousePointer(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->mousePointer = platform::ToInt16(value);
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MousePointer");
@@ -301,6 +321,7 @@ void HelpButton::setMousePointer(int value)
 QImage HelpButton::MouseIcon() const { return d->mouseIcon; }
 void HelpButton::setMouseIcon(const QImage& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->mouseIcon = value;
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MouseIcon");
@@ -309,6 +330,7 @@ void HelpButton::setMouseIcon(const QImage& value)
 QFont HelpButton::Font() const { return d->Label1->font(); }
 void HelpButton::setFont(const QFont& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->Label1->setFont(value);
     d->ChangedAndRefresh("Font");
 }
@@ -316,6 +338,7 @@ void HelpButton::setFont(const QFont& value)
 quint32 HelpButton::FontColor() const { return d->fontColor; }
 void HelpButton::setFontColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->fontColor = value;
     d->ChangedAndRefresh("FontColor");
 }
@@ -323,6 +346,7 @@ void HelpButton::setFontColor(quint32 value)
 quint32 HelpButton::FontGrayColor() const { return d->fontGrayColor; }
 void HelpButton::setFontGrayColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->fontGrayColor = value;
     d->ChangedAndRefresh("FontGrayColor");
 }
@@ -330,6 +354,7 @@ void HelpButton::setFontGrayColor(quint32 value)
 bool HelpButton::Enable() const { return d->enable; }
 void HelpButton::setEnable(bool value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->enable = value;
     d->Changed("Enable");
     setEnabled(value);
@@ -346,6 +371,7 @@ void HelpButton::setEnable(bool value)
 bool HelpButton::AutoRefresh() const { return d->autoRefresh; }
 void HelpButton::setAutoRefresh(bool value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->autoRefresh = value;
     d->Changed("AutoRefresh");
 }
@@ -353,6 +379,7 @@ void HelpButton::setAutoRefresh(bool value)
 quint32 HelpButton::FocusColor() const { return d->Shape1->BorderColor(); }
 void HelpButton::setFocusColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->Shape1->setBorderColor(value);
     d->Changed("FocusColor");
 }
@@ -361,8 +388,9 @@ void HelpButton::GotoLink(const QString& Link) { hbctl::OpenLink(this, Link); }
 
 void HelpButton::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
-void HelpButton::ReadProperties(const platform::PropertyBag& bag)
+void HelpButton::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->surface.setBackColor(ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor))));
     d->buttonColor = ToColour(bag.ReadProperty(QStringLiteral("ButtonColor"), Long(kDefaultButtonColor)));
     d->borderColor = ToColour(bag.ReadProperty(QStringLiteral("BorderColor"), Long(kDefaultBorderColor)));
@@ -383,7 +411,7 @@ void HelpButton::ReadProperties(const platform::PropertyBag& bag)
     d->Shape1->setBorderColor(ToColour(bag.ReadProperty(QStringLiteral("FocusColor"), 0)));
 }
 
-void HelpButton::WriteProperties(platform::PropertyBag& bag) const
+void HelpButton::WriteProperties(VelmoraHintbox::PropertyBag& bag) const
 {
     bag.WriteProperty(QStringLiteral("BackColor"), Long(BackColor()), Long(kDefaultBackColor));
     bag.WriteProperty(QStringLiteral("ButtonColor"), Long(d->buttonColor), Long(kDefaultButtonColor));

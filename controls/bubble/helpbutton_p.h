@@ -7,6 +7,9 @@
 
 #include "bmptrans.h"
 
+#include "controls/common/changereport.h"
+#include "controls/common/privateof.h"
+
 #include "platform/picture.h"
 #include "platform/surface.h"
 
@@ -30,10 +33,11 @@ public:
     void Flash();
     void ReleaseCapture();
     void SetAccessKey(QChar key);
-    void Changed(const char* name) { emit q->PropertyChanged(QString::fromLatin1(name)); }
+    void Changed(const char* name) { changes.Mark(name); }
     void ChangedAndRefresh(const char* name);
 
     HelpButton* q;
+    hbctl::ChangeState changes;
     platform::Surface surface;
     // The surface at the screen's device pixel ratio when that is above 1: the art scaled
     // smoothly, the caption drawn at device resolution. Null at 1x.

@@ -214,6 +214,7 @@ HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Help
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     hbctl::a11y::Install();
+    d->changes.Start(this, staticMetaObject);
 }
 
 HelpLabel::~HelpLabel()
@@ -223,14 +224,18 @@ HelpLabel::~HelpLabel()
 
 void HelpLabel::Refresh(bool Zwang, bool Cleaning)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     Q_UNUSED(Zwang);
     d->Repaint(Cleaning);
 }
 
-int HelpLabel::Style() const { return d->style; }
+VelmoraHintbox::LabelStyleTyp HelpLabel::Style() const { return static_cast<VelmoraHintbox::LabelStyleTyp>(d->style); }
+
+void HelpLabel::setStyle(VelmoraHintbox::LabelStyleTyp value) { setStyle(static_cast<int>(value)); }
 
 void HelpLabel::setStyle(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->style = value;
     d->Changed("Style");
     d->LoadIcons();
@@ -241,6 +246,7 @@ quint32 HelpLabel::BackColor() const { return d->surface.BackColor(); }
 
 void HelpLabel::setBackColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->surface.setBackColor(value);
     d->Changed("BackColor");
     d->Repaint(true);
@@ -250,15 +256,22 @@ QImage HelpLabel::MouseIcon() const { return d->mouseIcon; }
 
 void HelpLabel::setMouseIcon(const QImage& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->mouseIcon = value;
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MouseIcon");
 }
 
-int HelpLabel::MousePointer() const { return d->mousePointer; }
+VelmoraHintbox::MousePointers HelpLabel::MousePointer() const
+{
+    return static_cast<VelmoraHintbox::MousePointers>(d->mousePointer);
+}
+
+void HelpLabel::setMousePointer(VelmoraHintbox::MousePointers value) { setMousePointer(static_cast<int>(value)); }
 
 void HelpLabel::setMousePointer(int value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->mousePointer = platform::ToInt16(value);
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MousePointer");
@@ -268,6 +281,7 @@ QString HelpLabel::Caption() const { return d->Label1->Caption(); }
 
 void HelpLabel::setCaption(const QString& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->Label1->setCaption(value);
     hbctl::a11y::NameChanged(this);
     d->Changed("Caption");
@@ -278,6 +292,7 @@ QFont HelpLabel::Font() const { return d->Label1->font(); }
 
 void HelpLabel::setFont(const QFont& value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->Label1->setFont(value);
     d->Changed("Font");
     d->Repaint(true);
@@ -287,6 +302,7 @@ quint32 HelpLabel::FontColor() const { return d->Label1->ForeColor(); }
 
 void HelpLabel::setFontColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->Label1->setForeColor(value);
     d->Changed("FontColor");
     d->Repaint(true);
@@ -296,6 +312,7 @@ quint32 HelpLabel::FocusColor() const { return d->Shape1->BorderColor(); }
 
 void HelpLabel::setFocusColor(quint32 value)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->Shape1->setBorderColor(value);
     d->Changed("FocusColor");
 }
@@ -304,8 +321,9 @@ void HelpLabel::GotoLink(const QString& Link) { hbctl::OpenLink(this, Link); }
 
 void HelpLabel::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
-void HelpLabel::ReadProperties(const platform::PropertyBag& bag)
+void HelpLabel::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
+    const hbctl::ChangeReport report(this, d->changes);
     d->style = platform::ToInt32(bag.ReadProperty(QStringLiteral("Style"), 0).toDouble());
     d->surface.setBackColor(ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor))));
     setMouseIcon(bag.ReadProperty(QStringLiteral("MouseIcon")).value<QImage>());
@@ -315,11 +333,15 @@ void HelpLabel::ReadProperties(const platform::PropertyBag& bag)
     d->Label1->setForeColor(ToColour(bag.ReadProperty(QStringLiteral("FontColor"), 0)));
     d->LoadIcons();
     const QFont ambient = parentWidget() ? parentWidget()->font() : QWidget::font();
+    // The repaint lets events run, and one of them may delete the label.
+    const QPointer<HelpLabel> self(this);
     setFont(bag.ReadProperty(QStringLiteral("Font"), ambient).value<QFont>());
+    if (!self)
+        return;
     d->Shape1->setBorderColor(ToColour(bag.ReadProperty(QStringLiteral("FocusColor"), 0)));
 }
 
-void HelpLabel::WriteProperties(platform::PropertyBag& bag) const
+void HelpLabel::WriteProperties(VelmoraHintbox::PropertyBag& bag) const
 {
     bag.WriteProperty(QStringLiteral("Style"), d->style, 0);
     bag.WriteProperty(QStringLiteral("BackColor"), Long(BackColor()), Long(kDefaultBackColor));

@@ -5,6 +5,9 @@
 
 #include "helplabel.h"
 
+#include "controls/common/changereport.h"
+#include "controls/common/privateof.h"
+
 #include "platform/picture.h"
 #include "platform/surface.h"
 
@@ -25,11 +28,12 @@ public:
     void PlaceFocus();
     void Flash();
     void ReleaseCapture();
-    void Changed(const char* name) { emit q->PropertyChanged(QString::fromLatin1(name)); }
+    void Changed(const char* name) { changes.Mark(name); }
     // The icon for the state: 0 bright (pressed), 1 dark (normal), 2 medium (highlighted).
     int IconIndex() const { return !hover ? 1 : pressed ? 0 : 2; }
 
     HelpLabel* q;
+    hbctl::ChangeState changes;
     platform::Surface surface;
     // The surface at the screen's device pixel ratio when that is above 1: the icons
     // scaled smoothly, the caption drawn at device resolution. Null at 1x.

@@ -66,7 +66,7 @@ void EndMessage()
     }
 }
 
-bool Focused(HelpButton* b) { return HelpButton::Private::Of(b)->focused; }
+bool Focused(HelpButton* b) { return hbctl::DataOf(b)->focused; }
 
 // A host's modal bubble: a text and two buttons that end it, as a host designs one.
 class AskBubble : public assistant_test::HostBubble {

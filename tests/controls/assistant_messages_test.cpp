@@ -565,7 +565,7 @@ TEST_F(AssistantMessages, ShortTextLeavesEveryCaptionClearOfItsBall)
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             HelpButton* button = b->Button(i);
-            platform::Label* caption = HelpButton::Private::Of(button)->Label1;
+            platform::Label* caption = hbctl::DataOf(button)->Label1;
             const QString text = QString(caption->Caption()).remove(QLatin1Char('|'));
             const int drawn = QFontMetrics(hbctl::CaptionFont(caption->font())).horizontalAdvance(text);
             // The ball is the left 17 pixels, the right cap the last 10.

@@ -103,7 +103,7 @@ TEST_F(CaptionRender, ButtonCaptionsAreAsDarkAsTextInTheirFont)
     font.setPointSize(8);
     const QString text = QStringLiteral("Hamburg");
     HelpButton* button = Button(font, text);
-    HelpButton::Private* d = HelpButton::Private::Of(button);
+    hbctl::PrivateType<HelpButton>* d = hbctl::DataOf(button);
     const QImage& caption = d->surface.Image();
     const QRgb back = caption.pixel(button->width() / 2, 1);
 
@@ -132,7 +132,7 @@ TEST_F(CaptionRender, AtTheDevicePixelRatioCaptionsAreSharpAndTheArtScaled)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(8);
     HelpButton* button = Button(font, QStringLiteral("Cancel"));
-    HelpButton::Private* d = HelpButton::Private::Of(button);
+    hbctl::PrivateType<HelpButton>* d = hbctl::DataOf(button);
     const QImage onScreen = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(onScreen.size(), button->size() * 2);
 
@@ -171,7 +171,7 @@ TEST_F(CaptionRender, AtTheDevicePixelRatioCaptionsAreSharpAndTheArtScaled)
     label->setCaption(QStringLiteral("Visit the page"));
     label->show();
     label->Refresh(false, true);
-    HelpLabel::Private* ld = HelpLabel::Private::Of(label);
+    hbctl::PrivateType<HelpLabel>* ld = hbctl::DataOf(label);
     const QImage labelOnScreen = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect labelCaption(ld->Label1->x(), ld->Label1->y(), ld->Label1->width(), ld->Label1->height());
     EXPECT_GT(MixedBlocks(labelOnScreen, QRect(labelCaption.topLeft() * 2, labelCaption.size() * 2)), 0.1);

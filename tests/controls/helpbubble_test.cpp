@@ -3,6 +3,7 @@
 #include "controls/bubble/helpbubble.h"
 
 #include "platform/error.h"
+#include "platform/propertybag.h"
 #include "platform/form.h"
 #include "platform/geometry.h"
 #include "platform/screen.h"

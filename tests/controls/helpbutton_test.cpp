@@ -5,6 +5,7 @@
 #include "controls/bubble/resources.h"
 
 #include "platform/label.h"
+#include "platform/propertybag.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
 
@@ -90,7 +91,7 @@ protected:
         button = new HelpButton(window.get());
         button->setGeometry(10, 10, 130, 30);
         window->show();
-        d = HelpButton::Private::Of(button);
+        d = hbctl::DataOf(button);
     }
     void TearDown() override
     {
@@ -117,7 +118,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     HelpButton* button = nullptr;
-    HelpButton::Private* d = nullptr;
+    hbctl::PrivateType<HelpButton>* d = nullptr;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "controls/bubble/resources.h"
 
 #include "platform/error.h"
+#include "platform/propertybag.h"
 #include "platform/label.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
@@ -31,7 +32,7 @@ protected:
         label = new HelpLabel(window.get());
         label->setGeometry(10, 10, 200, 80);
         window->show();
-        d = HelpLabel::Private::Of(label);
+        d = hbctl::DataOf(label);
     }
     void TearDown() override
     {
@@ -65,7 +66,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     HelpLabel* label = nullptr;
-    HelpLabel::Private* d = nullptr;
+    hbctl::PrivateType<HelpLabel>* d = nullptr;
 };
 
 } // namespace

@@ -123,9 +123,9 @@ TEST_P(TextShaping, CaptionsDrawTheGlyphRunOfALabel)
     button->setAutoRefresh(true);
     button->show();
     button->Refresh();
-    const QImage& face = HelpButton::Private::Of(button)->surface.Image();
+    const QImage& face = hbctl::DataOf(button)->surface.Image();
     // Right of the ball, which keeps its own colours.
-    const int boxLeft = HelpButton::Private::Of(button)->Label1->x();
+    const int boxLeft = hbctl::DataOf(button)->Label1->x();
     const QImage buttonInk = Ink(face, platform::ToQColor(kBack).rgb(), QRect(boxLeft - 2, 0, face.width() - boxLeft - 8, face.height()));
     EXPECT_EQ(Differences(buttonInk, want), "") << "button";
 
@@ -137,7 +137,7 @@ TEST_P(TextShaping, CaptionsDrawTheGlyphRunOfALabel)
     label->setCaption(QString());
     label->show();
     label->Refresh(true, true);
-    HelpLabel::Private* ld = HelpLabel::Private::Of(label);
+    hbctl::PrivateType<HelpLabel>* ld = hbctl::DataOf(label);
     const QRect caption(ld->Label1->x() - 2, 0, ld->surface.WidthPx() - ld->Label1->x() + 2, ld->surface.HeightPx());
     ASSERT_TRUE(Ink(ld->surface.Image(), platform::ToQColor(kBack).rgb(), caption).isNull()) << "the icon reaches the caption";
     label->setCaption(text);

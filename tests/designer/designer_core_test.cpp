@@ -270,7 +270,8 @@ TEST_F(DesignerCore, TaskMenuEditsColoursAndStylesAsUndoableChanges)
     EXPECT_EQ(bubble->Style(), VelmoraHintbox::buLeftTop);
     QMap<QString, QString> saved = Saved(QStringLiteral("Bubble"));
     EXPECT_EQ(saved.value(QStringLiteral("BackColor")), QStringLiteral("65280"));
-    EXPECT_EQ(saved.value(QStringLiteral("Style")), QStringLiteral("4"));
+    // Saved by name, as Designer saves every enumeration.
+    EXPECT_EQ(saved.value(QStringLiteral("Style")), QStringLiteral("VelmoraHintbox::buLeftTop"));
 
     // Back to the default colour through the dialog: no longer saved.
     designer_test::OnNextModal([&](QWidget* dialog) {

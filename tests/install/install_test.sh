@@ -68,6 +68,23 @@ for h in "$prefix"/include/hbctl/*.h; do
   check c++ -std=c++17 -fsyntax-only -fPIC $qtflags -I"$prefix/include" "$work/one.cpp"
 done
 
+# The headers take no name outside VelmoraHintbox: a host keeps its own platform::,
+# hbctl:: and storage:: names, declared before and after the library's headers.
+others=$(grep -h -o -E '^\s*(namespace|using namespace)\s+[A-Za-z_:]+' "$prefix"/include/hbctl/*.h \
+         | awk '{ print $NF }' | grep -v -x 'VelmoraHintbox' || true)
+if [ -n "$others" ]; then echo "$others"; fi
+check test -z "$others"
+{
+  echo 'namespace platform { class PropertyBag { public: int own = 1; }; }'
+  for h in "$prefix"/include/hbctl/*.h; do echo "#include <hbctl/$(basename "$h")>"; done
+  echo 'namespace platform { class Error { public: int own = 2; }; class Form {}; }'
+  echo 'namespace hbctl { class PropertyBag {}; } namespace storage { class Storage {}; }'
+  echo 'using namespace platform;'
+  echo 'int main() { platform::PropertyBag mine; platform::Error theirs; VelmoraHintbox::PropertyBag bag;'
+  echo '  return mine.own + theirs.own + bag.Count() - 3; }'
+} > "$work/namespaces.cpp"
+check c++ -std=c++17 -fsyntax-only -fPIC $qtflags -I"$prefix/include" "$work/namespaces.cpp"
+
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
 # The example, with CMake, finding hbctl only under the prefix.

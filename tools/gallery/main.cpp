@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(300, [&] {
         buttons[1]->Refresh(true);
         // The pressed look lasts only for the flash; show it here for good.
-        HelpButton::Private::Of(buttons[2])->hover = HelpButton::Private::Of(buttons[2])->pressed = true;
+        hbctl::DataOf(buttons[2])->hover = hbctl::DataOf(buttons[2])->pressed = true;
         buttons[2]->Refresh();
         wide->setFocus();
     });
