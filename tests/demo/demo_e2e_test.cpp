@@ -467,7 +467,7 @@ TEST_F(DemoTest, SpeaksTheSystemsLanguage)
         << items.join(" | ").toStdString();
     EXPECT_TRUE(items.filter(QRegularExpression("^&Undo")).isEmpty()) << items.join(" | ").toStdString();
     Shot("edit_menu_de");
-    EXPECT_TRUE(Run("xdotool", {"key", "Escape"}));
+    EXPECT_TRUE(::Run("xdotool", {"key", "Escape"}));
     EXPECT_TRUE(demo.WaitWindow("qt_edit_menu", false));
     EXPECT_TRUE(demo.Exit());
 }

@@ -6,7 +6,9 @@
 
 #include "tests/support/testing.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -282,6 +284,25 @@ TEST(HbviewVoice, NamesEspeakCanTake)
     for (const char* bad : {"", "en+f3+m1", "+f3", "en+", "en;rm -rf", "en\tus", "  en", "\xc3\xa9"})
         EXPECT_NE(hbview::VoiceNameProblem(QString::fromUtf8(bad)), QString()) << bad;
     EXPECT_EQ(hbview::VoiceNameProblem(QString(81, 'a')), "is too long for a voice name");
+}
+
+// The fuzzer's seeds for the check: a character that speaks, one whose speech storage is
+// broken, and the damaged compound files of the storage's seeds, each checked to its end.
+TEST(HbviewSeeds, EverySeedGivesAReport)
+{
+    const QDir corpus(QStringLiteral(HB_FUZZ_CORPUS));
+    const hbview::ResourceReport speaking = hbview::CheckResourceFile(corpus.filePath("hbview/speaking.anr"));
+    EXPECT_TRUE(speaking.opened);
+    EXPECT_TRUE(speaking.problems.isEmpty()) << speaking.problems.join('\n').toStdString();
+    EXPECT_EQ(speaking.notes.filter("fringe").size(), 1);
+    const hbview::ResourceReport broken = hbview::CheckResourceFile(corpus.filePath("hbview/broken.anr"));
+    EXPECT_EQ(broken.problems.size(), 5) << broken.problems.join('\n').toStdString();
+    const QFileInfoList storageSeeds = QDir(corpus.filePath("storage")).entryInfoList(QDir::Files);
+    EXPECT_FALSE(storageSeeds.isEmpty());
+    for (const QFileInfo& seed : storageSeeds) {
+        const hbview::ResourceReport r = hbview::CheckResourceFile(seed.filePath());
+        EXPECT_FALSE(r.problems.isEmpty()) << seed.fileName().toStdString() << ": none is a character";
+    }
 }
 
 TEST(HbviewTimes, OnlyPlainNumbersInRange)
