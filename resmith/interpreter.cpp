@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <new>
 #include <vector>
