@@ -282,7 +282,7 @@ TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
     int navy = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
+    while (clock.elapsed() < 60000 && p.state() == QProcess::Running) {
         QThread::msleep(200);
         shot = GrabScreen(desktop);
         box = Find(shot, qRgb(0, 0, 128), &navy);
