@@ -39,12 +39,13 @@ void CommandButton::SetDown(bool down)
     a11y::StateChanged(this, pressed);
 }
 
-void CommandButton::changeEvent(QEvent* event)
+bool CommandButton::event(QEvent* event)
 {
-    Control::changeEvent(event);
+    const bool done = Control::event(event);
     // A button without a caption is named by its tooltip.
     if (event->type() == QEvent::ToolTipChange && caption_.isEmpty())
         a11y::NameChanged(this);
+    return done;
 }
 void CommandButton::setGraphical(bool on) { graphical_ = on; update(); }
 void CommandButton::setPicture(const QImage& picture) { picture_ = picture; update(); }
