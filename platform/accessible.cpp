@@ -8,6 +8,7 @@
 #include "picturebox.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
@@ -49,6 +50,17 @@ public:
         return s;
     }
 };
+
+// Whether a modal window other than the widget's own (or one it belongs to) is up, so that
+// a click could not reach it.
+bool BlockedByModal(const QWidget* w)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    for (const QWidget* win = w->window(); win && modal; win = win->parentWidget() ? win->parentWidget()->window() : nullptr)
+        if (win == modal)
+            return false;
+    return modal != nullptr;
+}
 
 // The command button as Qt's push button: named by its caption, or by its tooltip when it
 // shows only a picture, pressed through its action as by the Space key.
@@ -103,7 +115,7 @@ public:
         QMetaObject::invokeMethod(
             target.data(),
             [target] {
-                if (target && target->isEnabled() && target->isVisible())
+                if (target && target->isEnabled() && target->isVisible() && !BlockedByModal(target))
                     target->Press();
             },
             Qt::QueuedConnection);

@@ -180,6 +180,27 @@ TEST(Accessible, APressThatCannotHappenClicksNothing)
     EXPECT_TRUE(Of(&off)->state().disabled);
 }
 
+TEST(Accessible, WhileAModalWindowIsUpOnlyItsButtonsArePressed)
+{
+    // As with the mouse: the other windows are blocked.
+    QWidget main;
+    auto* behind = new CommandButton(&main);
+    main.show();
+    Form dialog;
+    auto* inside = new CommandButton(&dialog);
+    dialog.setWindowModality(Qt::ApplicationModal); // as ShowModal shows it
+    dialog.setVisible(true);
+    QSignalSpy behindClicks(behind, &Control::Click);
+    QSignalSpy insideClicks(inside, &Control::Click);
+    Of(behind)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Of(inside)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(insideClicks.wait(2000));
+    EXPECT_EQ(behindClicks.count(), 0);
+    dialog.Unload();
+    Of(behind)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(behindClicks.wait(2000));
+}
+
 TEST(Accessible, AHandlerMayDeleteTheButtonItPressed)
 {
     QWidget window;
