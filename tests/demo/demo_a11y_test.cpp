@@ -52,6 +52,10 @@ public:
         env.insert("HBDEMO_INSPECT", statePath_);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // English, whatever this machine speaks: the names below are the English ones.
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("LANG", QStringLiteral("C"));
         if (!env.contains("ASAN_OPTIONS"))
             env.insert("ASAN_OPTIONS", "detect_leaks=0");
         process.setProcessEnvironment(env);
