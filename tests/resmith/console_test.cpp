@@ -10,6 +10,7 @@
 
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -192,6 +193,26 @@ TEST_F(Window, StaysHiddenUntilShowLogAndLooksAsALogConsole)
         for (int x = 0; x < 200 && !white; ++x)
             white = shot.pixelColor(x, y).lightness() > 200;
     EXPECT_TRUE(white);
+}
+
+TEST_F(Window, AScreenReaderReadsTheLogThroughItsTextInterface)
+{
+    Form1 form;
+    form.ShowLog();
+    form.LogText("first line", true);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.Text1());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::EditableText);
+    EXPECT_EQ(box->text(QAccessible::Name), "Log");
+    EXPECT_TRUE(box->state().readOnly);
+    EXPECT_TRUE(box->state().multiLine);
+    QAccessibleTextInterface* text = box->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), form.Text1()->toPlainText());
+
+    // A line written later can be read as well.
+    form.LogText("second line", true);
+    EXPECT_TRUE(text->text(0, text->characterCount()).endsWith("first line\nsecond line"));
 }
 
 TEST_F(Window, ResizingPlacesTheBoxAgain)
