@@ -275,7 +275,8 @@ double Median(std::vector<double> v)
 // The same bytes through the codec, the file opened and locked as the component opens it.
 void ReadAllThroughCodec(const QString& path, std::vector<char>& buffer)
 {
-    auto doc = cfb::Document::Load(cfb::File::OpenLocked(QFile::encodeName(path).toStdString(), false));
+    auto doc = cfb::Document::Load(
+        cfb::File::OpenLocked(QFile::encodeName(path).toStdString(), false, cfb::File::Lock::Shared));
     std::uint64_t total = 0;
     for (cfb::NodeId storage : doc->Children(cfb::kRootNode))
         for (cfb::NodeId stream : doc->Children(storage))

@@ -148,11 +148,12 @@ unsigned ModeOf(const std::string& path)
 }
 
 // Holds the lock of an existing file that is about to be replaced, so that nobody opens
-// it in between; a file that does not exist needs no lock.
+// it in between (and so that a file somebody reads is not replaced); a file that does not
+// exist needs no lock.
 cfb::File LockTarget(const std::string& path)
 {
     try {
-        return cfb::File::OpenLocked(path, false);
+        return cfb::File::OpenLocked(path, false, cfb::File::Lock::Exclusive);
     } catch (const cfb::IoFailure& f) {
         if (f.status() == cfb::Status::FileNotFound)
             return cfb::File();
@@ -404,7 +405,9 @@ void Storage::Open(const QString& fileName)
         bool created = false;
         for (int attempt = 0; !file.IsOpen(); ++attempt) {
             try {
-                file = cfb::File::OpenLocked(path, writable);
+                // Readers share a file; a writer has it alone.
+                file = cfb::File::OpenLocked(path, writable,
+                                             writable ? cfb::File::Lock::Exclusive : cfb::File::Lock::Shared);
             } catch (const cfb::IoFailure& f) {
                 if (f.status() != cfb::Status::FileNotFound || !writable || attempt > 10)
                     throw;
@@ -429,9 +432,13 @@ void Storage::Open(const QString& fileName)
         const std::uint64_t size = file.Size();
         if (size >= sizeof head)
             file.ReadAt(0, head, sizeof head);
+        // Holding the lock, nobody saves this document now: a save file of it is stale.
+        cfb::RemoveStaleSaves(path);
         std::unique_ptr<cfb::Document> doc;
         if (cfb::Header::HasSignature(head, size)) {
             doc = cfb::Document::Load(std::move(file));
+            if (writable)
+                doc->CutTail();
         } else {
             if (!writable)
                 throw Failure(errors::FileAlreadyExists,

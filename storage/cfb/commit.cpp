@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Direct mode: pending changes written into the document's own file in place. Nothing
-// that the file's present state uses is overwritten: new contents, the mini stream, the
-// mini FAT, the directory and the FAT go to sectors that the present FAT marks free, or
-// after the file's end; then the header, the commit point, is written over the old one.
-// A killed process leaves the old state or the new one (the page cache keeps the order
-// of writes for every later reader); the sectors that the old state used are free for
-// the next change. A flush per change would cost a disk round trip (about 5 ms) each, so
-// the file is flushed when the document is closed (Document::Flush).
-
+// that a state the disk may hold uses is overwritten: new contents, the mini stream, the
+// mini FAT, the directory and the FAT go to sectors that the present FAT marks free and
+// that no older state still on its way to the disk uses, or after the file's end. Then
+// the header, the commit point, goes to the flusher, which writes it over the old one
+// once everything under it is on the disk (see Flusher). A killed process or a power cut
+// leaves the one state or another whole one; the sectors that a state stopped using are
+// free for later changes once that state's header is on the disk.
 #include "allocationtable.h"
 #include "bytes.h"
 #include "document.h"
@@ -22,16 +21,22 @@ namespace {
 
 std::uint64_t DivUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
-// Sectors for the new state: first those the present state leaves free, then new ones.
+// Sectors for the new state: first those the present state leaves free and no state
+// on its way to the disk uses, then new ones.
 class SectorAllocator {
 public:
-    SectorAllocator(const std::vector<std::uint32_t>& present, std::uint32_t fileSectors)
-        : present_(present), fileSectors_(fileSectors), end_(fileSectors)
+    SectorAllocator(const std::vector<std::uint32_t>& present, const std::vector<bool>& blocked,
+                    std::uint32_t fileSectors)
+        : present_(present), blocked_(blocked), fileSectors_(fileSectors), end_(fileSectors)
     {
+    }
+    bool Usable(std::uint32_t s) const
+    {
+        return s < present_.size() && present_[s] == kFreeSect && !(s < blocked_.size() && blocked_[s]);
     }
     std::uint32_t Take()
     {
-        while (scan_ < fileSectors_ && !(scan_ < present_.size() && present_[scan_] == kFreeSect))
+        while (scan_ < fileSectors_ && !Usable(scan_))
             ++scan_;
         if (scan_ < fileSectors_)
             return scan_++;
@@ -51,6 +56,7 @@ public:
 
 private:
     const std::vector<std::uint32_t>& present_;
+    const std::vector<bool>& blocked_;
     std::uint32_t fileSectors_;
     std::uint32_t scan_ = 0;
     std::uint32_t end_;
@@ -63,6 +69,54 @@ void Link(std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& c
 }
 
 } // namespace
+
+std::vector<std::uint32_t> Document::PresentFat()
+{
+    const std::uint32_t per = sectors_->SectorSize() / 4;
+    std::vector<std::uint32_t> difat;
+    const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_, &difat);
+    std::vector<std::uint32_t> present(locations.size() * per);
+    std::vector<std::uint8_t> raw(sectors_->SectorSize());
+    for (std::size_t k = 0; k < locations.size(); ++k) {
+        sectors_->Read(locations[k], 0, raw.data(), raw.size(), "FAT sector " + std::to_string(k));
+        for (std::uint32_t i = 0; i < per; ++i)
+            present[k * per + i] = Get32(raw.data() + 4 * i);
+    }
+    // A careless writer may not mark its tables in the FAT; they are in use all the same.
+    for (std::uint32_t s : locations)
+        if (s < present.size())
+            present[s] = kFatSect;
+    for (std::uint32_t s : difat)
+        if (s < present.size())
+            present[s] = kDifSect;
+    return present;
+}
+
+void Document::Unblock(std::uint64_t durable)
+{
+    while (!freed_.empty() && freed_.front().first <= durable) {
+        for (std::uint32_t s : freed_.front().second)
+            blocked_[s] = false;
+        blockedCount_ -= freed_.front().second.size();
+        freed_.pop_front();
+    }
+}
+
+void Document::StopFlushing()
+{
+    // Whatever the old file's last flush did: the document leaves it now.
+    if (flusher_) {
+        try {
+            flusher_->WaitAll();
+        } catch (const Failure&) {
+        }
+        flusher_.reset();
+    }
+    state_ = 0;
+    blocked_.clear();
+    freed_.clear();
+    blockedCount_ = 0;
+}
 
 bool Document::CommitInPlace()
 {
@@ -79,20 +133,27 @@ bool Document::CommitInPlace()
             !nodes_[id].Pending())
             Locate(id); // a damaged stream that must move fails before anything is written
 
+    if (!flusher_) {
+        // The state the file was opened in may still be on its way to the disk, with an
+        // older one there now; once it is on the disk, what it leaves free is free.
+        file_.Sync();
+        flusher_ = std::make_unique<Flusher>(file_, !testing::FlushEveryChange());
+    }
+    flusher_->Pace();
+    Unblock(flusher_->Durable());
+    const std::uint64_t fileSize = file_.Size();
+    // Sectors kept for states on their way to the disk make the file grow; past a limit
+    // the change waits for the disk instead.
+    if (blockedCount_ > std::max<std::uint64_t>((std::uint64_t{1} << 20) >> shift, fileSize / sector / 8)) {
+        flusher_->WaitAll();
+        Unblock(flusher_->Durable());
+    }
+
     // The present FAT, whole: the one the last change wrote, or the file's.
     std::vector<std::uint32_t> present = std::move(presentFat_);
     presentFat_.clear();
-    if (present.empty()) {
-        const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_);
-        present.resize(locations.size() * per);
-        std::vector<std::uint8_t> raw(sector);
-        for (std::size_t k = 0; k < locations.size(); ++k) {
-            sectors_->Read(locations[k], 0, raw.data(), sector, "FAT sector " + std::to_string(k));
-            for (std::uint32_t i = 0; i < per; ++i)
-                present[k * per + i] = Get32(raw.data() + 4 * i);
-        }
-    }
-    const std::uint64_t fileSize = file_.Size();
+    if (present.empty())
+        present = PresentFat();
     const auto fileSectors =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize > sector ? DivUp(fileSize - sector, sector) : 0, kMaxRegSect));
 
@@ -120,7 +181,7 @@ bool Document::CommitInPlace()
         if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
             release(n.start);
 
-    SectorAllocator alloc(present, fileSectors);
+    SectorAllocator alloc(present, blocked_, fileSectors);
     std::vector<Placement> placed;
     std::vector<char> buffer;
     // Writes `bytes` (or, without them, stream `id`) into `chain`, a run of neighbours at
@@ -260,16 +321,35 @@ bool Document::CommitInPlace()
         h.difat.fill(kFreeSect);
         for (std::size_t i = 0; i < fatChain.size() && i < kHeaderDifatEntries; ++i)
             h.difat[i] = fatChain[i];
-        std::uint8_t header[kHeaderSize];
-        h.Serialize(header);
-        file_.WriteAt(0, header, sizeof header);
+        Flusher::HeaderBytes header;
+        h.Serialize(header.data());
+        flusher_->Publish(state_ + 1, header);
+        header_ = h;
     } catch (...) {
-        // Only free sectors and the file's tail were written: the present state stands.
+        // Only sectors no state uses and the file's tail were written: the states before
+        // stand. The sectors the failed change took stay usable.
+        presentFat_ = std::move(present);
         file_.CutBack(fileSize);
         throw;
     }
 
-    // The header is written: the new state is the file's.
+    // What the present state used and the new one does not is kept until the new
+    // state's header is on the disk.
+    ++state_;
+    std::vector<std::uint32_t> freed;
+    for (std::uint32_t s = 0; s < present.size(); ++s)
+        if (present[s] != kFreeSect && (s >= fat.size() || fat[s] == kFreeSect))
+            freed.push_back(s);
+    if (!freed.empty()) {
+        if (blocked_.size() < present.size())
+            blocked_.resize(present.size(), false);
+        for (std::uint32_t s : freed)
+            blocked_[s] = true;
+        blockedCount_ += freed.size();
+        freed_.emplace_back(state_, std::move(freed));
+    }
+
+    // The new state is the file's.
     for (const Placement& p : placed)
         nodes_[p.node].start = p.start;
     std::uint64_t miniBytes = 0;
@@ -288,17 +368,14 @@ bool Document::CommitInPlace()
     spill_.reset();
     spillTried_ = false;
     changed_ = false;
-    unflushed_ = true;
     OpenStructures();
     return true;
 }
 
 void Document::Flush()
 {
-    if (unflushed_) {
-        file_.Sync();
-        unflushed_ = false;
-    }
+    if (flusher_)
+        flusher_->WaitAll();
 }
 
 } // namespace cfb

@@ -640,7 +640,7 @@ TEST_F(StorageTest, ImportsFromPipesAreCopiedThroughMemory)
     EXPECT_EQ(QFileInfo(PathOf(QStringLiteral("doc.anr"))).size(), QFileInfo(PathOf(QStringLiteral("compact.anr"))).size());
 }
 
-TEST_F(StorageTest, ImportsInDirectModeReachTheFileAtOnce)
+TEST_F(StorageTest, ImportsInDirectModeReachTheFileWithoutASave)
 {
     const QByteArray wave = Pattern(30000, 5);
     WriteFile(PathOf(QStringLiteral("in.wav")), wave);
@@ -648,7 +648,7 @@ TEST_F(StorageTest, ImportsInDirectModeReachTheFileAtOnce)
     Fresh();
     s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("a"));
     s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("b"));
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 2);
+    EXPECT_TRUE(Eventually([&] { return PeekTree(PathOf(QStringLiteral("doc.anr"))).size() == 2; }));
     s.Close();
     EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("doc.anr"))).size(), 2);
 }
@@ -913,21 +913,24 @@ TEST_F(StorageTest, TransactedChangesWaitForSave)
     EXPECT_EQ(ReadFile(PathOf(QStringLiteral("doc.anr"))), saved) << "Close drops pending changes";
 }
 
-TEST_F(StorageTest, DirectChangesReachTheFileAtOnce)
+TEST_F(StorageTest, DirectChangesReachTheFileWithoutASave)
 {
+    // Each change on its own, moments after the call (once what it wrote is on the disk);
+    // Close waits for the last.
     s.setSaveMode(0);
     Fresh();
+    const QString file = PathOf(QStringLiteral("doc.anr"));
     s.MkDir(QStringLiteral("A"));
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))), QStringList{"A|S|0|"});
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file) == QStringList{"A|S|0|"}; }));
     s.OpenStream(1, QStringLiteral("A\\s"));
     s.WriteLine(1, QStringLiteral("line"));
     s.CloseStream(1);
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 2);
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file).size() == 2; }));
     s.Del(QStringLiteral("A"));
-    EXPECT_TRUE(PeekTree(PathOf(QStringLiteral("doc.anr"))).isEmpty());
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file).isEmpty(); }));
     PutStream(s, QStringLiteral("last"), "x");
     s.Close();
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 1);
+    EXPECT_EQ(PeekTree(file).size(), 1);
 }
 
 TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierStates)
@@ -950,9 +953,8 @@ TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierState
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &last), 0);
     EXPECT_EQ(first.st_ino, last.st_ino) << "the same file, not a new one";
     EXPECT_LT(last.st_size, 3 << 20);
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file).size() == 200; }));
     EXPECT_EQ(OleCheck({QStringLiteral("tree"), file}).last(), QStringLiteral("RB OK"));
-    const QStringList tree = PeekTree(file);
-    EXPECT_EQ(tree.size(), 200);
     Storage r;
     r.setFlagReadWrite(0);
     s.Close();
