@@ -22,12 +22,13 @@ namespace {
 std::uint64_t DivUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
 // Sectors for the new state: first those the present state leaves free and no state
-// on its way to the disk uses, then new ones.
+// on its way to the disk uses, then new ones. Without `reuse` only new ones.
 class SectorAllocator {
 public:
     SectorAllocator(const std::vector<std::uint32_t>& present, const std::vector<bool>& blocked,
-                    std::uint32_t fileSectors)
-        : present_(present), blocked_(blocked), fileSectors_(fileSectors), end_(fileSectors)
+                    std::uint32_t fileSectors, bool reuse)
+        : present_(present), blocked_(blocked), fileSectors_(fileSectors), scan_(reuse ? 0 : fileSectors),
+          end_(fileSectors)
     {
     }
     bool Usable(std::uint32_t s) const
@@ -58,7 +59,7 @@ private:
     const std::vector<std::uint32_t>& present_;
     const std::vector<bool>& blocked_;
     std::uint32_t fileSectors_;
-    std::uint32_t scan_ = 0;
+    std::uint32_t scan_;
     std::uint32_t end_;
 };
 
@@ -70,11 +71,11 @@ void Link(std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& c
 
 } // namespace
 
-std::vector<std::uint32_t> Document::PresentFat()
+std::vector<std::uint32_t> Document::PresentFat(std::vector<std::uint32_t>& locations)
 {
     const std::uint32_t per = sectors_->SectorSize() / 4;
     std::vector<std::uint32_t> difat;
-    const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_, &difat);
+    locations = ReadDifat(*sectors_, header_, &difat);
     std::vector<std::uint32_t> present(locations.size() * per);
     std::vector<std::uint8_t> raw(sectors_->SectorSize());
     for (std::size_t k = 0; k < locations.size(); ++k) {
@@ -112,7 +113,9 @@ void Document::StopFlushing()
         }
         flusher_.reset();
     }
-    state_ = 0;
+    state_ = Flusher::kOpened;
+    presentFat_.clear();
+    presentFatLoc_.clear();
     blocked_.clear();
     freed_.clear();
     blockedCount_ = 0;
@@ -133,27 +136,25 @@ bool Document::CommitInPlace()
             !nodes_[id].Pending())
             Locate(id); // a damaged stream that must move fails before anything is written
 
-    if (!flusher_) {
-        // The state the file was opened in may still be on its way to the disk, with an
-        // older one there now; once it is on the disk, what it leaves free is free.
-        file_.Sync();
+    if (!flusher_)
         flusher_ = std::make_unique<Flusher>(file_, !testing::FlushEveryChange());
-    }
     flusher_->Pace();
-    Unblock(flusher_->Durable());
+    std::uint64_t durable = flusher_->Durable();
+    Unblock(durable);
     const std::uint64_t fileSize = file_.Size();
     // Sectors kept for states on their way to the disk make the file grow; past a limit
     // the change waits for the disk instead.
     if (blockedCount_ > std::max<std::uint64_t>((std::uint64_t{1} << 20) >> shift, fileSize / sector / 8)) {
         flusher_->WaitAll();
-        Unblock(flusher_->Durable());
+        durable = flusher_->Durable();
+        Unblock(durable);
     }
 
     // The present FAT, whole: the one the last change wrote, or the file's.
     std::vector<std::uint32_t> present = std::move(presentFat_);
     presentFat_.clear();
     if (present.empty())
-        present = PresentFat();
+        present = PresentFat(presentFatLoc_);
     const auto fileSectors =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize > sector ? DivUp(fileSize - sector, sector) : 0, kMaxRegSect));
 
@@ -181,7 +182,10 @@ bool Document::CommitInPlace()
         if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
             release(n.start);
 
-    SectorAllocator alloc(present, blocked_, fileSectors);
+    // The state the file was opened in may still be on its way to the disk, with an older
+    // one there now (left by a killed process): until it is there for sure, whatever
+    // the file holds may be in use.
+    SectorAllocator alloc(present, blocked_, fileSectors, durable >= Flusher::kOpened);
     std::vector<Placement> placed;
     std::vector<char> buffer;
     // Writes `bytes` (or, without them, stream `id`) into `chain`, a run of neighbours at
@@ -206,6 +210,7 @@ bool Document::CommitInPlace()
         }
     };
 
+    std::vector<std::uint32_t> fatChain;
     try {
         // Big streams: new contents to new sectors; the others keep theirs.
         std::vector<NodeId> small;
@@ -247,35 +252,67 @@ bool Document::CommitInPlace()
         const auto dirChain = alloc.Take(DivUp(order.size(), sector / kDirEntrySize));
         placed.push_back({kRootNode, miniChain.empty() ? kEndOfChain : miniChain.front()});
 
-        // The FAT and the DIFAT cover everything, themselves too.
+        if (fat.size() < alloc.End())
+            fat.resize(DivUp(alloc.End(), per) * per, kFreeSect);
+        Link(fat, miniChain);
+        Link(fat, miniFatChain);
+        Link(fat, dirChain);
+
+        // The FAT and the DIFAT cover everything, themselves too. A FAT sector whose
+        // entries stay as they were stays where it is; the others go to new sectors, as
+        // does the DIFAT, which lists them. A move changes the entries of the sectors
+        // that mark the old place and the new one: again until nothing moves.
         std::uint64_t used = 0;
         for (std::size_t i = fat.size(); i > 0; --i)
             if (fat[i - 1] != kFreeSect) {
                 used = i;
                 break;
             }
-        std::vector<std::uint32_t> fatChain, difChain;
+        const std::vector<std::uint32_t>& wasAt = presentFatLoc_;
+        std::vector<std::uint32_t> difChain, marked;
+        std::vector<bool> fresh;
         for (;;) {
-            const std::uint64_t top = std::max<std::uint64_t>(used, alloc.End());
-            if (fatChain.size() < DivUp(top, per)) {
-                fatChain.push_back(alloc.Take());
-                continue;
+            for (;;) {
+                const std::uint64_t top = std::max<std::uint64_t>(used, alloc.End());
+                const std::size_t k = fatChain.size();
+                if (k < DivUp(top, per)) {
+                    const bool keep = k < wasAt.size();
+                    fatChain.push_back(keep ? wasAt[k] : alloc.Take());
+                    fresh.push_back(!keep);
+                    continue;
+                }
+                if (difChain.size() < (k > kHeaderDifatEntries ? DivUp(k - kHeaderDifatEntries, per - 1) : 0)) {
+                    difChain.push_back(alloc.Take());
+                    continue;
+                }
+                break;
             }
-            const std::uint64_t f = fatChain.size();
-            if (difChain.size() < (f > kHeaderDifatEntries ? DivUp(f - kHeaderDifatEntries, per - 1) : 0)) {
-                difChain.push_back(alloc.Take());
-                continue;
+            if (fat.size() < fatChain.size() * per)
+                fat.resize(fatChain.size() * per, kFreeSect);
+            for (std::uint32_t s : marked)
+                fat[s] = kFreeSect;
+            marked.clear();
+            for (std::uint32_t s : fatChain) {
+                fat[s] = kFatSect;
+                marked.push_back(s);
             }
-            break;
+            for (std::uint32_t s : difChain) {
+                fat[s] = kDifSect;
+                marked.push_back(s);
+            }
+            bool moved = false;
+            for (std::size_t k = 0; k < fatChain.size(); ++k) {
+                const auto from = static_cast<std::ptrdiff_t>(k * per);
+                if (!fresh[k] && !std::equal(fat.begin() + from, fat.begin() + from + per, present.begin() + from)) {
+                    fatChain[k] = alloc.Take();
+                    fresh[k] = true;
+                    moved = true;
+                }
+            }
+            if (!moved)
+                break;
         }
         fat.resize(fatChain.size() * per, kFreeSect);
-        Link(fat, miniChain);
-        Link(fat, miniFatChain);
-        Link(fat, dirChain);
-        for (std::uint32_t s : fatChain)
-            fat[s] = kFatSect;
-        for (std::uint32_t s : difChain)
-            fat[s] = kDifSect;
 
         put(miniChain, mini.data(), 0, mini.size());
         std::vector<char> raw(miniFat.size() * 4);
@@ -294,10 +331,21 @@ bool Document::CommitInPlace()
         }
         put(dirChain, raw.data(), 0, raw.size());
 
-        raw.assign(fat.size() * 4, '\0');
-        for (std::size_t i = 0; i < fat.size(); ++i)
-            Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, fat[i]);
-        put(fatChain, raw.data(), 0, raw.size());
+        // The FAT sectors that moved, neighbours in one write.
+        for (std::size_t k = 0; k < fatChain.size();) {
+            if (!fresh[k]) {
+                ++k;
+                continue;
+            }
+            std::size_t n = 1;
+            while (k + n < fatChain.size() && fresh[k + n] && fatChain[k + n] == fatChain[k] + n && n * sector < (1u << 20))
+                ++n;
+            raw.assign(n * sector, '\0');
+            for (std::size_t i = 0; i < n * per; ++i)
+                Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, fat[k * per + i]);
+            file_.WriteAt(sectors_->OffsetOf(fatChain[k]), raw.data(), raw.size());
+            k += n;
+        }
         std::vector<std::uint32_t> difat(difChain.size() * per, kFreeSect);
         for (std::size_t f = kHeaderDifatEntries; f < fatChain.size(); ++f) {
             const std::size_t k = f - kHeaderDifatEntries;
@@ -365,6 +413,7 @@ bool Document::CommitInPlace()
     }
     nodes_[kRootNode].size = miniBytes;
     presentFat_ = std::move(fat);
+    presentFatLoc_ = std::move(fatChain);
     spill_.reset();
     spillTried_ = false;
     changed_ = false;

@@ -168,8 +168,9 @@ private:
     void Rebind(File file, const std::vector<Placement>& placed);
     void ReadHeader();
     void OpenStructures(); // from header_
-    // In-place changes: the present FAT whole, every table sector marked in use.
-    std::vector<std::uint32_t> PresentFat();
+    // In-place changes: the present FAT whole, every table sector marked in use, and
+    // where its sectors lie.
+    std::vector<std::uint32_t> PresentFat(std::vector<std::uint32_t>& locations);
     void Unblock(std::uint64_t durable);
     void StopFlushing();
 
@@ -184,9 +185,10 @@ private:
     bool spillTried_ = false;
     bool changed_ = false;
     std::vector<std::uint32_t> presentFat_; // as the last in-place change wrote it
+    std::vector<std::uint32_t> presentFatLoc_;
     // Sectors that states not yet known to be on the disk use, though the newest does
     // not: by the state that stopped using them, oldest first.
-    std::uint64_t state_ = 0; // of the newest in-place change
+    std::uint64_t state_ = Flusher::kOpened; // of the newest in-place change
     std::vector<bool> blocked_;
     std::deque<std::pair<std::uint64_t, std::vector<std::uint32_t>>> freed_;
     std::uint64_t blockedCount_ = 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 // The order in which direct-mode changes reach the disk. A change (a state, numbered
-// from 1 on; 0 is the state the file was opened in) writes its sectors where no state
+// after kOpened, the state the file was opened in) writes its sectors where no state
 // that the disk may hold lies, then hands its header here. The header is written only
 // after a flush has brought everything under it to the disk, and a state counts as
 // durable once a flush has followed its header too: only then may the sectors that it
@@ -30,6 +30,9 @@ namespace cfb {
 class Flusher {
 public:
     using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
+    // The state the file was opened in: its header is in the file, and on the disk after
+    // the first flush (a killed process may have left it in the page cache only).
+    static constexpr std::uint64_t kOpened = 1;
     // The longest that changes wait for the disk before the next change waits for them.
     static constexpr std::chrono::milliseconds kMaxLag{100};
 
@@ -66,9 +69,9 @@ private:
     bool hasPending_ = false;
     std::uint64_t pendingState_ = 0;
     HeaderBytes pending_{};
-    std::uint64_t published_ = 0; // newest state handed in
-    std::uint64_t written_ = 0;   // newest header in the file
-    std::uint64_t durable_ = 0;   // newest header on the disk
+    std::uint64_t published_ = kOpened; // newest state handed in
+    std::uint64_t written_ = kOpened;   // newest header in the file
+    std::uint64_t durable_ = 0;         // newest header on the disk
     std::exception_ptr failure_;
     // When each state not yet durable was handed in, oldest first.
     std::deque<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> waiting_;
