@@ -815,16 +815,28 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
 {
     Run(0, [&] {
         d->Doc();
-        QFile source(fileName);
-        if (fileName.isEmpty() || !source.open(QIODevice::ReadOnly))
+        // Only a regular file has an end to copy up to: a FIFO or a device could block or
+        // never end. Opened without blocking, so that a FIFO without a writer cannot hang us.
+        const int fd = fileName.isEmpty()
+                           ? -1
+                           : ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             throw Failure(errors::InvalidFilename, QStringLiteral("cannot read '%1'").arg(fileName));
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            throw Failure(errors::InvalidFilename, QStringLiteral("'%1' is not a regular file").arg(fileName));
+        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         d->NextFreeNumber();
         const NodeId node = d->OpenOrCreate(streamName);
         d->RequireWritable(QStringLiteral("FileToStream"));
         // Straight from the file into the pending contents, the kernel copying where it can.
         try {
             ++d->writes;
-            d->doc->SetContentFromFile(node, source.handle());
+            d->doc->SetContentFromFile(node, fd);
         } catch (const cfb::IoFailure& f) {
             if (f.status() != cfb::Status::ReadFault)
                 throw;

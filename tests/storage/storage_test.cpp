@@ -661,6 +661,21 @@ TEST_F(StorageTest, FileToStreamOfAMissingFileFailsBeforeAnyStream)
     EXPECT_EQ(ErrorOf([&] { s.FileToStream(dir.path(), QStringLiteral("w")); }), 1004) << "a directory";
 }
 
+TEST_F(StorageTest, FileToStreamRefusesWhatIsNoRegularFileAtOnce)
+{
+    // A FIFO without a writer would block a reader for ever, a device may never end.
+    const QString fifo = PathOf(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Fresh();
+    for (const QString& source : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(source.toStdString());
+        const auto [number, detail] = FailureOf([&] { s.FileToStream(source, QStringLiteral("w")); });
+        EXPECT_EQ(number, 1004);
+        EXPECT_TRUE(detail.contains(QStringLiteral("not a regular file"))) << detail.toStdString();
+        EXPECT_EQ(s.Dir(QStringLiteral(".")), QString()) << "no stream was made";
+    }
+}
+
 TEST_F(StorageTest, BytesSetWholeReadBackAndAMissingStreamOpensAsOpenStreamDoes)
 {
     // Read-write: created empty, no bytes; read only: Access Denied (below).
