@@ -815,8 +815,9 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
 {
     Run(0, [&] {
         d->Doc();
-        // Only a regular file has an end to copy up to: a FIFO or a device could block or
-        // never end. Opened without blocking, so that a FIFO without a writer cannot hang us.
+        // A regular file, or a pipe, which ends when its writer closes it; a device may
+        // never end. Opened without blocking, so that a pipe without a writer cannot hang
+        // us: its first bytes are waited for a while only.
         const int fd = fileName.isEmpty()
                            ? -1
                            : ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -827,8 +828,15 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
             ~Closer() { ::close(fd); }
         } closer{fd};
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-            throw Failure(errors::InvalidFilename, QStringLiteral("'%1' is not a regular file").arg(fileName));
+        if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))
+            throw Failure(errors::InvalidFilename, QStringLiteral("'%1' is neither a regular file nor a pipe").arg(fileName));
+        if (S_ISFIFO(st.st_mode)) {
+            try {
+                cfb::AwaitPipe(fd, QFile::encodeName(fileName).toStdString());
+            } catch (const cfb::IoFailure& f) {
+                throw Failure(errors::InvalidFilename, QString::fromStdString(f.what()));
+            }
+        }
         (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         d->NextFreeNumber();
         const NodeId node = d->OpenOrCreate(streamName);

@@ -63,6 +63,20 @@ private:
     std::uint32_t end_;
 };
 
+// Calls f(sector) for the sectors of a chain in `table`, at most `count` of them, as the
+// reader follows it: by count, so a chain may end without ENDOFCHAIN; stops at anything
+// that is no link.
+template <class F>
+void Walk(const std::vector<std::uint32_t>& table, std::uint32_t at, std::uint64_t count, F&& f)
+{
+    count = std::min<std::uint64_t>(count, table.size());
+    for (std::uint64_t i = 0; i < count && at < table.size(); ++i) {
+        if (!f(at))
+            return;
+        at = table[at];
+    }
+}
+
 void Link(std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& chain)
 {
     for (std::size_t i = 0; i < chain.size(); ++i)
@@ -90,6 +104,20 @@ std::vector<std::uint32_t> Document::PresentFat(std::vector<std::uint32_t>& loca
     for (std::uint32_t s : difat)
         if (s < present.size())
             present[s] = kDifSect;
+    // Nor need the last sector of a chain, which the reader reaches by the chain's size,
+    // be marked: every sector the present state reads is in use.
+    const std::uint32_t sector = sectors_->SectorSize();
+    auto hold = [&](std::uint32_t s) {
+        if (present[s] == kFreeSect)
+            present[s] = kEndOfChain;
+        return true;
+    };
+    Walk(present, header_.firstDirSector, present.size(), hold);
+    Walk(present, header_.firstMiniFatSector, header_.numMiniFatSectors, hold);
+    Walk(present, nodes_[kRootNode].start, (nodes_[kRootNode].size + sector - 1) / sector, hold);
+    for (const Node& n : nodes_)
+        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff)
+            Walk(present, n.start, (n.fileSize + sector - 1) / sector, hold);
     return present;
 }
 
@@ -161,26 +189,24 @@ bool Document::CommitInPlace()
     // What the new state no longer uses: the old tables, and the chains of contents that
     // were replaced or removed.
     std::vector<std::uint32_t> fat = present;
-    auto release = [&](std::uint32_t at) {
-        for (std::size_t guard = 0; at < fat.size() && guard < fat.size() && fat[at] != kFreeSect; ++guard) {
-            const std::uint32_t next = present[at];
-            if (next != kEndOfChain && next > kMaxRegSect)
-                break; // not a chain link: nothing of ours
-            fat[at] = kFreeSect;
-            at = next;
-        }
+    // A chain as far as its size reaches, never into what another chain already gave up.
+    auto release = [&](std::uint32_t at, std::uint64_t count) {
+        Walk(present, at, count, [&](std::uint32_t s) {
+            if (fat[s] == kFreeSect || fat[s] == kFatSect || fat[s] == kDifSect)
+                return false;
+            fat[s] = kFreeSect;
+            return true;
+        });
     };
+    release(header_.firstDirSector, present.size());
+    release(header_.firstMiniFatSector, header_.numMiniFatSectors);
+    release(nodes_[kRootNode].start, DivUp(nodes_[kRootNode].size, sector));
+    for (const Node& n : nodes_)
+        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
+            release(n.start, DivUp(n.fileSize, sector));
     for (std::uint32_t& v : fat)
         if (v == kFatSect || v == kDifSect)
             v = kFreeSect;
-    release(header_.firstDirSector);
-    if (header_.numMiniFatSectors > 0)
-        release(header_.firstMiniFatSector);
-    if (nodes_[kRootNode].size > 0)
-        release(nodes_[kRootNode].start);
-    for (const Node& n : nodes_)
-        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
-            release(n.start);
 
     // The state the file was opened in may still be on its way to the disk, with an older
     // one there now (left by a killed process): until it is there for sure, whatever

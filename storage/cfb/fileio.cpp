@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,8 @@ namespace {
 
 std::atomic<testing::WriteHook> gWriteHook{nullptr};
 std::atomic<testing::DiskRecorder*> gRecorder{nullptr};
+constexpr int kPipeWaitMs = 10000;
+std::atomic<int> gPipeWaitMs{kPipeWaitMs};
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -632,9 +636,28 @@ File ReplaceFileFrom(int unnamed, std::uint64_t length, const std::string& targe
 
 void RemoveStaleSaves(const std::string& target) { RemoveStaleSaves(DirectoryOf(target), BaseName(target)); }
 
+void AwaitPipe(int fd, const std::string& what)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(gPipeWaitMs.load());
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (rc > 0)
+            return; // bytes, or the writer has gone: either way reading will not block
+        if (rc < 0 && errno != EINTR)
+            ThrowIo(errno, false, "waiting for '" + what + "'");
+        if (rc == 0)
+            throw IoFailure(Status::FileNotFound, ETIMEDOUT,
+                            "nothing was written into the pipe '" + what + "' within " +
+                                std::to_string(gPipeWaitMs.load()) + " ms");
+    }
+}
+
 namespace testing {
 void SetWriteHook(WriteHook hook) { gWriteHook.store(hook); }
 void SetDiskRecorder(DiskRecorder* recorder) { gRecorder.store(recorder); }
+void SetPipeWait(int milliseconds) { gPipeWaitMs.store(milliseconds > 0 ? milliseconds : kPipeWaitMs); }
 } // namespace testing
 
 } // namespace cfb

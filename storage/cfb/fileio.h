@@ -161,7 +161,15 @@ File ReplaceFileFrom(int unnamed, std::uint64_t length, const std::string& targe
 // Call it holding the target's lock, which keeps out every save of it.
 void RemoveStaleSaves(const std::string& target);
 
+// Waits until a pipe opened for reading without blocking has something to read or has
+// been closed by its writer. A pipe nobody writes into would block a reader for ever;
+// after a while (10 s) this gives up with FileNotFound.
+void AwaitPipe(int fd, const std::string& what);
+
 namespace testing {
+// How long AwaitPipe waits; 0 restores the default.
+void SetPipeWait(int milliseconds);
+
 // Called before every write of a new file with the file's length after that write; a
 // non-zero result fails the write with this errno. Null turns it off.
 using WriteHook = int (*)(std::uint64_t lengthAfterWrite);

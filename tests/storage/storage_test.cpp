@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The component through its public surface: paths, streams, text lines, enumeration,
 // documents and their modes, and the error of every failure.
+#include "storage/cfb/fileio.h"
 #include "storage/errors.h"
 #include "storage/storage.h"
+#include "cfbfixture.h"
 #include "storagetesting.h"
 
 #include <QFileInfo>
@@ -661,19 +663,31 @@ TEST_F(StorageTest, FileToStreamOfAMissingFileFailsBeforeAnyStream)
     EXPECT_EQ(ErrorOf([&] { s.FileToStream(dir.path(), QStringLiteral("w")); }), 1004) << "a directory";
 }
 
-TEST_F(StorageTest, FileToStreamRefusesWhatIsNoRegularFileAtOnce)
+TEST_F(StorageTest, FileToStreamNeverWaitsForEver)
 {
-    // A FIFO without a writer would block a reader for ever, a device may never end.
+    // A device may never end: refused at once. A pipe nobody writes into would block a
+    // reader for ever: its first bytes are waited for a while, then it fails (the wait
+    // is shortened here). Nothing is made either way.
     const QString fifo = PathOf(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cfb::testing::SetPipeWait(200);
     Fresh();
-    for (const QString& source : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
-        SCOPED_TRACE(source.toStdString());
-        const auto [number, detail] = FailureOf([&] { s.FileToStream(source, QStringLiteral("w")); });
+    const struct {
+        QString source;
+        const char* detail;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), "neither a regular file nor a pipe"},
+        {QStringLiteral("/dev/null"), "neither a regular file nor a pipe"},
+        {fifo, "nothing was written into the pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const auto [number, detail] = FailureOf([&] { s.FileToStream(c.source, QStringLiteral("w")); });
         EXPECT_EQ(number, 1004);
-        EXPECT_TRUE(detail.contains(QStringLiteral("not a regular file"))) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.detail))) << detail.toStdString();
         EXPECT_EQ(s.Dir(QStringLiteral(".")), QString()) << "no stream was made";
     }
+    cfb::testing::SetPipeWait(0);
 }
 
 TEST_F(StorageTest, BytesSetWholeReadBackAndAMissingStreamOpensAsOpenStreamDoes)
@@ -977,6 +991,49 @@ TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierState
     EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(1 << 20, 150));
     EXPECT_EQ(GetStream(r, QStringLiteral("s199")), QByteArray(1, char('a' + 199 % 26)));
     EXPECT_EQ(ErrorOf([&] { GetStream(r, QStringLiteral("s7")); }), 1101);
+}
+
+TEST_F(StorageTest, DirectChangesKeepWhatACarelessWritersTablesLeaveUnmarked)
+{
+    // Our reader follows a chain as far as the stream's size needs, so a writer may leave
+    // the last link unmarked (free) or pointing on into another stream; a direct change
+    // must neither write into that sector nor, when it replaces the stream, free what the
+    // link points to.
+    const struct {
+        const char* what;
+        std::uint32_t lastLink;
+    } cases[] = {{"last link free", fixture::kFree}, {"last link into the next stream", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Builder b;
+        const std::uint32_t first = b.AddStream(QStringLiteral("a"), Pattern(4096, 1)); // sectors 0-7
+        const std::uint32_t second = b.AddStream(QStringLiteral("b"), Pattern(4096, 2)); // sectors 8-15
+        b.entries[0].child = first;
+        b.entries[first].right = second;
+        b.entries[second].color = 0;
+        QByteArray file = b.Build();
+        fixture::Put32(file, b.FatEntryOffset(7), c.lastLink);
+        const QString path = PathOf(QStringLiteral("careless.anr"));
+        WriteFile(path, file);
+        ASSERT_EQ(TreeOfFile(path).size(), 2);
+
+        Storage d;
+        d.setSaveMode(0);
+        d.Open(path);
+        for (int i = 0; i < 4; ++i)
+            PutStream(d, QStringLiteral("new%1").arg(i), Pattern(5000, 10 + i));
+        PutStream(d, QStringLiteral("a"), Pattern(6000, 3)); // replaced: its old chain is freed
+        for (int i = 4; i < 8; ++i)
+            PutStream(d, QStringLiteral("new%1").arg(i), Pattern(5000, 10 + i));
+        d.Close();
+        Storage r;
+        r.setFlagReadWrite(0);
+        r.Open(path);
+        EXPECT_EQ(GetStream(r, QStringLiteral("a")), Pattern(6000, 3));
+        EXPECT_EQ(GetStream(r, QStringLiteral("b")), Pattern(4096, 2));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(GetStream(r, QStringLiteral("new%1").arg(i)), Pattern(5000, 10 + i)) << i;
+    }
 }
 
 TEST_F(StorageTest, DirectChangesInAStreamLeftOpenReachTheFileWhenTheInstanceGoes)
