@@ -166,10 +166,14 @@ void Document::CutTail()
         if (n.type == ObjectType::Root || (n.type == ObjectType::Stream && n.size >= kMiniStreamCutoff))
             cover(n.start);
     std::vector<std::uint8_t> raw(sectors_->SectorSize());
-    for (std::size_t k = 0; k < locations.size(); ++k) {
-        sectors_->Read(locations[k], 0, raw.data(), raw.size(), "FAT sector " + std::to_string(k));
-        for (std::uint32_t i = 0; i < per; ++i)
-            cover(Get32(raw.data() + 4 * i));
+    try {
+        for (std::size_t k = 0; k < locations.size(); ++k) {
+            sectors_->Read(locations[k], 0, raw.data(), raw.size(), "FAT sector " + std::to_string(k));
+            for (std::uint32_t i = 0; i < per; ++i)
+                cover(Get32(raw.data() + 4 * i));
+        }
+    } catch (const CorruptFile&) {
+        return; // a FAT we cannot read whole: better a tail too many than a sector too few
     }
     const std::uint64_t end = (reach + 1) << shift;
     if (file_.Size() > end) {
