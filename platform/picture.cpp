@@ -204,7 +204,10 @@ QByteArray Picture::EncodeBmp(const QImage& source)
     const int h = image.height();
     const int bpp = alpha ? 32 : 24;
     const int stride = ((w * bpp + 31) / 32) * 4;
-    const quint32 headerSize = 14 + 40;
+    // With alpha the information header is the version that carries channel masks: the
+    // plain one has no alpha channel, and readers rightly drop the fourth byte.
+    const quint32 infoSize = alpha ? 108 : 40;
+    const quint32 headerSize = 14 + infoSize;
     const quint32 imageSize = static_cast<quint32>(stride) * static_cast<quint32>(h);
 
     QByteArray out(static_cast<qsizetype>(headerSize + imageSize), '\0');
@@ -213,15 +216,22 @@ QByteArray Picture::EncodeBmp(const QImage& source)
     p[1] = 'M';
     qToLittleEndian<quint32>(headerSize + imageSize, p + 2);
     qToLittleEndian<quint32>(headerSize, p + 10);
-    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<quint32>(infoSize, p + 14);
     qToLittleEndian<qint32>(w, p + 18);
     qToLittleEndian<qint32>(h, p + 22); // positive height: rows bottom-up
     qToLittleEndian<quint16>(1, p + 26);
     qToLittleEndian<quint16>(static_cast<quint16>(bpp), p + 28);
-    qToLittleEndian<quint32>(0, p + 30); // BI_RGB
+    qToLittleEndian<quint32>(alpha ? 3 : 0, p + 30); // BI_BITFIELDS or BI_RGB
     qToLittleEndian<quint32>(imageSize, p + 34);
     qToLittleEndian<qint32>(3780, p + 38); // 96 DPI in pixels per metre
     qToLittleEndian<qint32>(3780, p + 42);
+    if (alpha) {
+        qToLittleEndian<quint32>(0x00FF0000u, p + 54); // red, green, blue, alpha masks
+        qToLittleEndian<quint32>(0x0000FF00u, p + 58);
+        qToLittleEndian<quint32>(0x000000FFu, p + 62);
+        qToLittleEndian<quint32>(0xFF000000u, p + 66);
+        qToLittleEndian<quint32>(0x73524742u, p + 70); // 'sRGB'
+    }
 
     uchar* pixels = p + headerSize;
     for (int y = 0; y < h; ++y) {

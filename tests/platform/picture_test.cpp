@@ -197,12 +197,37 @@ TEST(Picture, BitmapFilesCutShortAreNoPicture)
         {"8 bits, within the colour table", Encode(indexed, "BMP"), 54 + 6},
         {"8 bits, the last row short", Encode(indexed, "BMP"), Encode(indexed, "BMP").size() - 1},
         {"32 bits, the last pixel short", Encode(withAlpha, "BMP"), Encode(withAlpha, "BMP").size() - 2},
+        {"32 bits with channel masks, a row missing", Picture::EncodeBmp(withAlpha),
+         Picture::EncodeBmp(withAlpha).size() - 6 * 4},
         {"run-length coded, the end missing", rle, rle.size() - 2},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(Picture::FromBytes(c.whole).IsEmpty()) << c.what << ": whole";
         EXPECT_TRUE(Picture::FromBytes(c.whole.left(c.keep)).IsEmpty()) << c.what;
     }
+}
+
+// A picture with an alpha channel comes back with it: a mouth drawn over a frame needs its
+// soft edges. Opaque pictures stay plain 24-bit bitmaps.
+TEST(Picture, AlphaSurvivesTheBitmapFile)
+{
+    QImage soft(3, 2, QImage::Format_ARGB32);
+    soft.setPixel(0, 0, qRgba(200, 40, 40, 255));
+    soft.setPixel(1, 0, qRgba(200, 40, 40, 128));
+    soft.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    soft.setPixel(0, 1, qRgba(10, 20, 30, 1));
+    soft.setPixel(1, 1, qRgba(255, 255, 255, 254));
+    soft.setPixel(2, 1, qRgba(90, 80, 70, 64));
+    const QByteArray bytes = Picture::EncodeBmp(soft);
+    const Picture back = Picture::FromBytes(bytes);
+    ASSERT_FALSE(back.IsEmpty());
+    EXPECT_TRUE(back.Image().hasAlphaChannel());
+    EXPECT_EQ(back.Image().convertToFormat(QImage::Format_ARGB32), soft);
+    EXPECT_EQ(ReaderImage(bytes).convertToFormat(QImage::Format_ARGB32), soft) << "any reader sees the alpha";
+
+    const QByteArray opaque = Picture::EncodeBmp(Sample());
+    EXPECT_EQ(qFromLittleEndian<quint32>(opaque.constData() + 14), 40u);
+    EXPECT_EQ(qFromLittleEndian<quint16>(opaque.constData() + 28), 24u);
 }
 
 TEST(Picture, OnlyUnchangedWindowsBitmapsKeepTheirFile)
