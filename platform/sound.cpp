@@ -51,8 +51,8 @@ struct Mix {
 
 // A device left running fills silence for ever (a wake-up every buffer): paused when
 // nothing plays for a moment, closed after a few seconds of silence, opened again on demand.
-constexpr qint64 kPauseAfterNs = 250'000'000;
-constexpr qint64 kCloseAfterNs = 3'000'000'000;
+std::atomic<qint64> pauseAfterNs{250'000'000};
+std::atomic<qint64> closeAfterNs{3'000'000'000};
 
 struct Output {
     // Opening, pausing and closing the device, and the keeper that does it when idle.
@@ -150,7 +150,7 @@ void Keep()
             o.keeperWake.wait(guard, [&] { return o.keeperQuit || o.device != 0; });
             continue;
         }
-        o.keeperWake.wait_for(guard, std::chrono::milliseconds(100));
+        o.keeperWake.wait_for(guard, std::chrono::nanoseconds(std::clamp<qint64>(pauseAfterNs / 2, 10'000'000, 100'000'000)));
         if (o.keeperQuit || o.device == 0)
             continue;
         qint64 idleNs = 0;
@@ -160,10 +160,10 @@ void Keep()
             idleNs = Idle(o.mix) ? NowNs() - o.mix.busyNs : 0;
             streamOpen = o.mix.converter != nullptr;
         }
-        if (!o.paused && idleNs >= kPauseAfterNs) {
+        if (!o.paused && idleNs >= pauseAfterNs) {
             SDL_PauseAudioDevice(o.device, 1);
             o.paused = true;
-        } else if (o.paused && idleNs >= kCloseAfterNs && !streamOpen) {
+        } else if (o.paused && idleNs >= closeAfterNs && !streamOpen) {
             // Closing waits for the callback, which takes `lock`: not held here.
             SDL_CloseAudioDevice(o.device);
             o.device = 0;
@@ -326,6 +326,12 @@ bool Sound::Stop()
     o.mix.sound.clear();
     o.mix.soundAt = 0;
     return true;
+}
+
+void Sound::SetIdleLimits(int pauseMs, int closeMs)
+{
+    pauseAfterNs = std::max(pauseMs, 0) * qint64(1'000'000);
+    closeAfterNs = std::max(closeMs, pauseMs) * qint64(1'000'000);
 }
 
 Sound::DeviceState Sound::DeviceStatus()

@@ -34,6 +34,9 @@ public:
     // What SDL says of our output device: none open, open and paused, or playing.
     enum class DeviceState { Closed, Paused, Playing };
     static DeviceState DeviceStatus();
+    // How long the device runs with nothing to play before it pauses, and how long after its
+    // last sample it closes (250 ms and 3 s); tests shorten them.
+    static void SetIdleLimits(int pauseMs, int closeMs);
 };
 
 // The stream: 16-bit mono samples, written from any thread while earlier ones play. Its
