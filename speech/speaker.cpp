@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace speech {
 
@@ -90,7 +91,8 @@ void Speaker::Run()
             continue;
         }
         jobWaiting_ = false;
-        const Utterance job = job_;
+        // Taken, not copied: a long text is given back as soon as its utterance is over.
+        const Utterance job = std::exchange(job_, Utterance());
         const int stream = jobStream_;
         const int generation = jobGeneration_;
         guard.unlock();
@@ -229,6 +231,7 @@ void Speaker::End(bool stopped)
         std::lock_guard<std::mutex> guard(lock_);
         ++generation_;
         jobWaiting_ = false;
+        job_ = Utterance();
         // Given back now, not when the next utterance begins.
         std::deque<EngineEvent>().swap(events_);
         failure_.clear();
