@@ -35,6 +35,30 @@ double MsBetween(Clock::time_point a, Clock::time_point b)
 
 } // namespace
 
+bool EventOfFrame(const wire::Message& m, const SegmentPlace& place, EngineEvent& event)
+{
+    if (m.type != wire::Type::Word && m.type != wire::Type::Phoneme)
+        return false;
+    // Times are the helper's word: kept in order and never ahead of the audio that came, so
+    // every event falls due once that audio has played.
+    const double latest = std::min<double>(place.receivedMs, INT_MAX);
+    const double ms = std::max<double>(place.lastEventMs, std::min(latest, place.baseMs + m.audioMs));
+    event = EngineEvent();
+    event.audioMs = static_cast<int>(ms);
+    if (m.type == wire::Type::Phoneme) {
+        event.kind = EngineEvent::Phoneme;
+        event.phoneme = QString::fromLatin1(m.text.data(), static_cast<qsizetype>(m.text.size()));
+        return true;
+    }
+    // A word lies in its segment, else it is no word of this text.
+    if (m.start > place.length)
+        return false;
+    event.kind = EngineEvent::Word;
+    event.start = static_cast<int>(place.from + m.start);
+    event.length = static_cast<int>(std::min<std::size_t>(m.length, place.length - m.start));
+    return true;
+}
+
 Engine& Engine::Instance()
 {
     static Engine engine;
@@ -211,24 +235,11 @@ Engine::Result Engine::Synthesize(const QString& text, const VoiceSettings& sett
                 samples += static_cast<qint64>(m.samples.size());
                 more = chunk(m.samples.data(), static_cast<int>(m.samples.size()), {});
             } else {
-                // Times are the helper's word: kept in order and never ahead of the audio
-                // that came, so every event falls due once that audio has played.
+                const SegmentPlace place{from, end - from, samplesBefore * msPerSample, samples * msPerSample, lastEventMs};
                 EngineEvent e;
-                const double ms = samplesBefore * msPerSample + m.audioMs;
-                e.audioMs = static_cast<int>(std::clamp<double>(ms, lastEventMs, std::min<double>(samples * msPerSample, INT_MAX)));
+                if (!EventOfFrame(m, place, e))
+                    continue;
                 lastEventMs = e.audioMs;
-                if (m.type == wire::Type::Word) {
-                    // Positions inside the segment, else the word is no word of this text.
-                    const std::size_t length = end - from;
-                    if (m.start > length)
-                        continue;
-                    e.kind = EngineEvent::Word;
-                    e.start = static_cast<int>(from + m.start);
-                    e.length = static_cast<int>(std::min<std::size_t>(m.length, length - m.start));
-                } else {
-                    e.kind = EngineEvent::Phoneme;
-                    e.phoneme = QString::fromLatin1(m.text.data(), static_cast<qsizetype>(m.text.size()));
-                }
                 more = chunk(nullptr, 0, {e});
             }
             if (!more && !askStop())

@@ -11,6 +11,8 @@
 // more than a segment's work; the caller's chunk handler sets the pace (while it waits,
 // the helper waits too).
 
+#include "protocol.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,17 @@ struct EngineEvent {
     int length = 0;  // a word's length in QString characters
     QString phoneme; // a phoneme's mnemonic
 };
+
+// Where the frames of one segment belong in the utterance.
+struct SegmentPlace {
+    std::size_t from = 0, length = 0; // the segment's UTF-16 positions in the text
+    double baseMs = 0;                // the audio of the segments before it
+    double receivedMs = 0;            // the audio of the utterance received so far
+    int lastEventMs = 0;              // the previous event's time
+};
+// A Word or Phoneme frame of the helper as an event of the utterance, checked against the
+// segment; false when it is no event of this text.
+bool EventOfFrame(const wire::Message& frame, const SegmentPlace& place, EngineEvent& event);
 
 class Engine {
 public:
