@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::SquareWave;
 
+#ifdef HB_SOUND_DISK
 // The device changes on its own threads, which post no events: the loop is woken to look.
 bool Becomes(const std::function<bool()>& condition, int timeoutMs = 5000)
 {
@@ -32,6 +33,7 @@ bool StatusBecomes(Sound::DeviceState state)
 {
     return Becomes([state] { return Sound::DeviceStatus() == state; });
 }
+#endif
 
 } // namespace
 
