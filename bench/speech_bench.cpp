@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
@@ -264,6 +265,48 @@ void BM_Speaking1MBText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Speaking1MBText)->Iterations(1)->Unit(benchmark::kSecond);
+
+// After one short sound, ten seconds of nothing: the device pauses and then closes, so the
+// process idles as if it had never played (the reference below). A device left open fills
+// silence every 23 ms.
+void BM_IdleAfterASound(benchmark::State& state)
+{
+    QByteArray wave("RIFF");
+    const auto u32 = [&wave](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wave.append(b, 4);
+    };
+    const auto u16 = [&wave](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wave.append(b, 2);
+    };
+    const int samples = 4410;
+    u32(36 + samples * 2);
+    wave.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(88200);
+    u16(2);
+    u16(16);
+    wave.append("data");
+    u32(samples * 2);
+    wave.append(QByteArray(samples * 2, '\x10'));
+    for (auto _ : state) {
+        platform::Sound::Play(wave);
+        platform::ProcessEventsFor(500);
+        QElapsedTimer wall;
+        const double cpu0 = ProcessCpuSeconds();
+        wall.start();
+        platform::ProcessEventsFor(10000);
+        state.counters["cpu_percent_of_core"] = 100.0 * (ProcessCpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+        state.counters["device_closed"] = platform::Sound::DeviceStatus() == platform::Sound::DeviceState::Closed ? 1 : 0;
+    }
+}
+BENCHMARK(BM_IdleAfterASound)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Reference: the same process idle for as long, its event loop running.
 void BM_Reference_Idle10s(benchmark::State& state)

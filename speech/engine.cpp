@@ -72,9 +72,10 @@ Engine::~Engine() = default;
 bool Engine::Start()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    std::lock_guard<std::mutex> synth(synthLock_);
+    // Asked again while a long text is said: answered without waiting for the synthesis.
     if (tried_)
         return started_;
+    std::lock_guard<std::mutex> synth(synthLock_);
     tried_ = true;
     HelperProcess::Greeting greeting;
     QString problem;

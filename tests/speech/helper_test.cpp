@@ -148,6 +148,8 @@ TEST_F(SpeechHelper, ALongTextIsSynthesisedOnlyAFewSecondsAheadOfTheAudio)
         platform::ProcessEventsFor(20);
     }
     EXPECT_LE(furthest, Speaker::kLookAheadMs + 400);
+    // The engine answers while it is busy with the text (every Speak asks it).
+    EXPECT_TRUE(Engine::Instance().Start());
     ASSERT_TRUE(platform::WaitUntil([&] { return r.words.size() >= 4; }, 10000));
     EXPECT_EQ(r.words.mid(0, 4), (QStringList{"The", "quick", "brown", "fox"}));
 
