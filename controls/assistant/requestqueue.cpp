@@ -56,11 +56,11 @@ void RequestQueue::StartNext()
     running_ = std::move(waiting_.front());
     waiting_.pop_front();
     const int number = running_->number_;
-    emit Started(number);
-    // A handler of the start may have cancelled it.
-    if (!running_ || running_->number_ != number)
-        return;
     QPointer<RequestQueue> self(this);
+    emit Started(number);
+    // A handler of the start may have cancelled it, or deleted the control with its queue.
+    if (!self || !running_ || running_->number_ != number)
+        return;
     running_->Begin([this, self, number](RequestStatus status, const QString& reason) {
         if (self)
             OnFinished(number, status, reason);
@@ -73,8 +73,10 @@ void RequestQueue::OnFinished(int number, RequestStatus status, const QString& r
         return;
     running_->finish_ = nullptr;
     Retire(std::move(running_));
+    QPointer<RequestQueue> self(this);
     emit Completed(number, status, reason);
-    if (running_)
+    // A handler may have deleted the control, and this queue with it.
+    if (!self || running_)
         return; // a handler started something already
     if (!waiting_.empty())
         next_.start();
@@ -87,8 +89,9 @@ bool RequestQueue::CancelRunning()
     const int number = running_->number_;
     running_->finish_ = nullptr; // nothing it does from here on ends it twice
     running_->Cancel();
+    QPointer<RequestQueue> self(this);
     running_->AfterCancel();
-    return running_ && running_->number_ == number;
+    return self && running_ && running_->number_ == number;
 }
 
 std::vector<int> RequestQueue::Speaking() const
@@ -114,8 +117,9 @@ bool RequestQueue::Stop(int number)
             continue;
         std::unique_ptr<Request> gone = std::move(*it);
         waiting_.erase(it);
+        QPointer<RequestQueue> self(this);
         emit Completed(number, VelmoraHintbox::rsCancelled, QString());
-        if (!Busy())
+        if (self && !Busy())
             emit Drained();
         return true;
     }
@@ -127,6 +131,7 @@ void RequestQueue::StopAll()
     // What handlers of these reports add is new work and stays.
     std::deque<std::unique_ptr<Request>> dropped;
     dropped.swap(waiting_);
+    QPointer<RequestQueue> self(this);
     if (running_) {
         const int number = running_->number_;
         if (CancelRunning()) {
@@ -134,8 +139,14 @@ void RequestQueue::StopAll()
             emit Completed(number, VelmoraHintbox::rsCancelled, QString());
         }
     }
-    for (const auto& r : dropped)
+    // A handler may have deleted the control, and this queue with it.
+    for (const auto& r : dropped) {
+        if (!self)
+            return;
         emit Completed(r->number_, VelmoraHintbox::rsCancelled, QString());
+    }
+    if (!self)
+        return;
     if (!Busy())
         emit Drained();
     else if (!running_)
