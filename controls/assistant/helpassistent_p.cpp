@@ -192,11 +192,17 @@ void HelpAssistent::Private::OnAssistUnload(hbctl::frmAssi* w, bool& cancel)
         cancel = true;
         return;
     }
+    // The events run below may delete the control, and this with it.
+    QPointer<HelpAssistent> self(q);
     PlayCloseTransition(w);
+    if (!self)
+        return;
     SetAssistent(nullptr);
     SetPicture(nullptr);
     SetTimer(nullptr);
     platform::DoEvents();
+    if (!self)
+        return;
     if (window)
         platform::SetOwner(window, SavedAssistOwner);
     emit q->AssistIsHide();
@@ -334,14 +340,16 @@ void HelpAssistent::Private::PlayOpenTransition(hbctl::frmAssi* w)
 void HelpAssistent::Private::PlayCloseTransition(hbctl::frmAssi* w)
 {
     QPointer<hbctl::frmAssi> window(w);
+    QPointer<HelpAssistent> self(q);
     if (closeSleep != 0) {
         emit q->AssistBeforeHide();
         // Each call sleeps until the next event or second; the host stays responsive.
-        bool over = hbctl::WaitSeconds(closeSleep);
+        bool over = !self || hbctl::WaitSeconds(closeSleep);
         while (!over)
             over = hbctl::WaitSeconds(0);
     }
-    if (!window)
+    // A handler or the events may have deleted the control, and this with it.
+    if (!window || !self)
         return;
     try {
         Transition(window, closeAnimation, closeObject, closeDirection, hbctl::FormAnimation::HideAction);

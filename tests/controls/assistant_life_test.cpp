@@ -507,6 +507,18 @@ TEST_F(AssistantLife, TheHostMayDeleteTheControlFromAnEventOfTheQueue)
     }
 }
 
+TEST_F(AssistantLife, TheHostMayDeleteTheControlWhileTheWindowClosesWithItsForm)
+{
+    OpenWith(kWalker);
+    QPointer<HelpAssistent> control(a);
+    a = nullptr;
+    // Runs inside the events the closing window processes.
+    QTimer::singleShot(0, [control] { delete control.data(); });
+    host.reset(); // the window goes with the form that owns it
+    EXPECT_TRUE(control.isNull());
+    EXPECT_EQ(frmAssi::Existing() && frmAssi::Existing()->IsLoaded(), false);
+}
+
 TEST_F(AssistantLife, ADeletedControlLeavesTheWindowStillAndSilent)
 {
     OpenWith(kWalker, 0, 0);
