@@ -479,6 +479,12 @@ bool HelpAssistent::Private::Present(const Message& m)
     if (!self)
         return false;
     quitting = false;
+    if (m.modal) {
+        // A modal message ends idling; the count starts again once it has been answered.
+        idle->Activity();
+        if (!self)
+            return false;
+    }
     QPointer<hbctl::frmAssi> w;
     QPointer<QWidget> form;
     if (wasOpen) {
@@ -538,14 +544,6 @@ bool HelpAssistent::Private::Present(const Message& m)
         return true;
 
     w->setModal(m.modal);
-    if (m.modal) {
-        // A modal message ends idling; the count starts again once it has been answered.
-        idle->Activity();
-        if (!self)
-            return false;
-        if (!w || !form)
-            return true;
-    }
     ApplyTitle();
     if (!self)
         return false;
