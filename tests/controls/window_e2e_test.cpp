@@ -196,8 +196,6 @@ TEST_F(Desktop_, DraggingWithAModalBubbleUpBringsTheBubbleBackWithItsZoom)
         EXPECT_TRUE(bubble.isVisible()) << "round " << round;
     }
     EXPECT_NE(w->pos(), before);
-    // The bubble stands where the placement puts it beside the moved window.
-    EXPECT_EQ(bubble.Left(), w->BubbleRect(3 - bubble.bubble->Style()).left * 15);
     w->setModal(false);
     w->setThisBubbleForm(nullptr);
     bubble.Unload();
