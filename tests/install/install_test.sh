@@ -131,8 +131,11 @@ fi
 if [ -n "$python" ]; then
   module=$(find "$prefix" -name 'hbctl.cpython-*.so' -o -name 'hbctl.abi3.so' | head -n1)
   check test -n "$module"
+  # A sanitized module in an interpreter that is not: the sanitizer's runtime comes first.
+  preload=()
+  if [ -n "$flags" ]; then preload=(LD_PRELOAD="$(c++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0); fi
   if [ -n "$module" ]; then
-    if out=$(env -u LD_LIBRARY_PATH PYTHONPATH="$(dirname "$module")" timeout 60 "$python" -c \
+    if out=$(env -u LD_LIBRARY_PATH "${preload[@]}" PYTHONPATH="$(dirname "$module")" timeout 60 "$python" -c \
                'import sys; from PyQt6.QtWidgets import QApplication; import hbctl; app = QApplication(sys.argv); print(hbctl.__file__, hbctl.HbctlVersion(), hbctl.HelpAssistent().AssistTitle)' 2>&1); then
       echo "$out"
       check grep -q -F "$module $version" <<< "$out"
