@@ -73,6 +73,16 @@ void BM_Wrap(benchmark::State& state)
     SetLabel(state);
 }
 
+// The same when only the first 40 lines are shown, as in a bubble on this screen.
+void BM_WrapFirstLines(benchmark::State& state)
+{
+    const QString text = MakeText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const hbctl::WrapLimits limits = BubbleLimits();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hbctl::KeepLines(hbctl::WrapMessage(text, limits, 40), 40));
+    SetLabel(state);
+}
+
 // Reference: one measurement of the whole text.
 void BM_Reference_MeasureOnce(benchmark::State& state)
 {
@@ -131,6 +141,11 @@ void BM_MessageAppears(benchmark::State& state)
         a.AssistMessage(&host, text, true);
         state.SetIterationTime(shownMs / 1000.0);
         cpuTotal += cpuMs;
+        // The answered bubble goes with the next pass of the loop; the next message must
+        // not take it for its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (hbctl::frmBubble::Existing())
+            state.SkipWithError("the answered bubble is still there");
         if (shownMs < 0)
             state.SkipWithError("the bubble did not show");
     }
@@ -156,6 +171,7 @@ void ShortSizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Wrap)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapFirstLines)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_MeasureOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_RemeasuringWrap)->Apply(ShortSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MessageAppears)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -114,6 +114,7 @@ MESSAGES = {
                               family=3, measured=12, shown=14),
     "long-word.bin": message("x" * 600 + " y", widest=300, shown=30),
     "access-keys.bin": message("Press |Ok or |Cancel.", buttons=3, captions=("||x", "a|", "|\u00e9|")),
+    "wrap-only.bin": message("Only the wrap, " * 30 + "\u6f22\u5b57" * 40, icon=0x80, limit=200, widest=250),
     "odd.bin": message("a\tb\u009cc\u202ed\u200be\u00adf\n\u0301g \U0001F600\U0001F44D\U0001F3FD", limit=0,
                        widest=-100, icon=5, buttons=4, family=4),
 }

@@ -5,9 +5,10 @@
 // buttons with access keys, its shape) with the control's settings from the input, drawn
 // off the screen.
 //
-// Input: an icon byte, a buttons byte (count, default), two font sizes, the limit and the
-// widest line in pixels (16 bits each), the lines shown, a font family, three button
-// captions (a length byte and UTF-8), and the rest: the text, UTF-8.
+// Input: an icon byte (its top bit: the wrap only, no bubble), a buttons byte (count,
+// default), two font sizes, the limit and the widest line in pixels (16 bits each), the
+// lines shown, a font family, three button captions (a length byte and UTF-8), and the
+// rest: the text, UTF-8.
 #include "controls/assistant/helpassistent.h"
 #include "controls/assistant/helpassistent_p.h"
 #include "controls/assistant/messagewrap.h"
@@ -119,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             "No Such Family"};
     static const int kIcons[] = {msNone, msCriticals, msExclamations, msInformations, msQuestions, 7};
     Reader in{data, size};
-    const int icon = kIcons[in.Take() % std::size(kIcons)];
+    const std::uint8_t iconByte = in.Take();
+    const int icon = kIcons[(iconByte & 0x7F) % std::size(kIcons)];
+    const bool bubble = !(iconByte & 0x80); // drawing a bubble takes most of a run
     const std::uint8_t buttons = in.Take();
     const int measuredPt = 1 + in.Take() % 48;
     const int shownPt = 1 + in.Take() % 72;
@@ -139,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.limitTwips = limitPx * 15.0;
     limits.widestTwips = widestPx * 15.0;
     Wrap(text, limits, shown);
+    if (!bubble)
+        return 0;
 
     platform::Form host;
     HelpAssistent control(&host);
