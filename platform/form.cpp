@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form.h"
 
+#include "accessible.h"
 #include "events.h"
 #include "geometry.h"
 
@@ -30,6 +31,7 @@ QHash<const QWidget*, QPointer<QWidget>>& Owners()
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    a11y::Install();
     setAttribute(Qt::WA_QuitOnClose, false);
     ApplyFlags();
 }

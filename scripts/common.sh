@@ -26,6 +26,8 @@ HB_PACKAGES=(
   fonts-lohit-deva
   # lrelease, which compiles the controls' translations
   qt6-l10n-tools
+  # Qt's own translations (standard buttons, edit menus), loaded with the library's
+  qt6-translations-l10n
   # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
   # assistant window's end-to-end test
   libxcb1-dev trayer imagemagick

@@ -111,6 +111,8 @@ frmAssi::frmAssi()
     cmdClose_->setDownPicture(CloseGlyph());
     cmdClose_->setMaskColor(kWhite);
     cmdClose_->setUseMaskColor(true);
+    // It shows only the glyph: the tooltip names it, for the pointer and for screen readers.
+    cmdClose_->setToolTip(tr("Close"));
 
     dummy_ = new platform::CommandButton(client_);
     dummy_->setObjectName(QStringLiteral("Dummy"));
@@ -225,6 +227,8 @@ void frmAssi::setTitel(const QString& text)
     title_ = text;
     LayoutWindow();
     hbctl::a11y::NameChanged(this);
+    // The character's picture is named by the window it stands in.
+    hbctl::a11y::NameChanged(picture1_);
 }
 
 void frmAssi::setTitelFont(const QFont& font)
@@ -269,6 +273,13 @@ void frmAssi::LayoutWindow()
         titleShape_->setWidth(Width() + 200);
         cmdClose_->setLeft(Width() - side - 120);
     }
+}
+
+void frmAssi::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        cmdClose_->setToolTip(tr("Close"));
 }
 
 void frmAssi::resizeEvent(QResizeEvent* event)

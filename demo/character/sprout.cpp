@@ -11,6 +11,9 @@ namespace sprout {
 
 namespace {
 
+using art::DrawSparkle;
+using art::Sparkle;
+
 const QColor kOutline(24, 88, 92);
 const QColor kBodyLight(138, 224, 206);
 const QColor kBodyDark(46, 158, 150);
@@ -26,12 +29,6 @@ const QColor kGoldDark(210, 140, 20);
 
 enum class Eyes { Open, Closed, Wide, Happy };
 enum class Mouth { Smile, Open, Grin, Pucker, Flat, Speaking };
-
-struct Sparkle {
-    QPointF at;
-    double size;
-    QColor colour;
-};
 
 // Everything that changes from frame to frame.
 struct Pose {
@@ -59,23 +56,6 @@ struct Pose {
 constexpr double kGround = 120;
 constexpr double kBodyW = 62;
 constexpr double kBodyH = 64;
-
-void DrawSparkle(QPainter& p, const Sparkle& s)
-{
-    // A four-pointed star with a bright centre.
-    QPainterPath star;
-    const double r = s.size, k = s.size * 0.28;
-    star.moveTo(s.at + QPointF(0, -r));
-    star.quadTo(s.at + QPointF(k * 0.3, -k * 0.3), s.at + QPointF(r, 0));
-    star.quadTo(s.at + QPointF(k * 0.3, k * 0.3), s.at + QPointF(0, r));
-    star.quadTo(s.at + QPointF(-k * 0.3, k * 0.3), s.at + QPointF(-r, 0));
-    star.quadTo(s.at + QPointF(-k * 0.3, -k * 0.3), s.at + QPointF(0, -r));
-    p.setPen(Qt::NoPen);
-    p.setBrush(s.colour);
-    p.drawPath(star);
-    p.setBrush(QColor(255, 255, 255, 220));
-    p.drawEllipse(s.at, s.size * 0.18, s.size * 0.18);
-}
 
 void DrawArm(QPainter& p, QPointF shoulder, double angleDeg, bool right, const Pose& pose)
 {
@@ -243,12 +223,11 @@ void DrawMouth(QPainter& p, QPointF c, const Pose& pose)
     }
 }
 
-QImage Draw(const Pose& pose)
+QImage Draw(const Pose& pose, const Render& r)
 {
-    QImage img(kFrameSize, kFrameSize, QImage::Format_RGB32);
-    img.fill(kBackground);
+    QImage img = art::NewFrame(r);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    art::Begin(p, r);
 
     const double h = kBodyH * pose.squash;
     const double w = kBodyW / std::sqrt(pose.squash);
@@ -388,39 +367,27 @@ Pose TalkPose(int frame)
 
 } // namespace
 
-QList<QImage> TalkFrames()
+QList<QImage> TalkFrames(const Render& r)
 {
     QList<QImage> frames;
     for (int i = 0; i < 4; ++i)
-        frames << Draw(TalkPose(i));
+        frames << Draw(TalkPose(i), r);
     return frames;
 }
 
-QList<QImage> MouthShapes()
+QList<QImage> MouthShapes(const Render& r)
 {
     QList<QImage> shapes;
-    const QRect area(kMouthLeft, kMouthTop, kMouthWidth, kMouthHeight);
     for (int shape = 0; shape < 9; ++shape) {
         Pose pose = TalkPose(0);
         pose.mouth = Mouth::Speaking;
         pose.shape = shape;
-        QImage cut = Draw(pose).copy(area);
-        // Only an oval around the mouth is drawn over the frame; outside it the see-through
-        // colour (the top-left pixel's) lets the frame's own pixels show.
-        const QPointF centre(kMouthWidth / 2.0, kMouthHeight / 2.0 + 1);
-        for (int y = 0; y < cut.height(); ++y)
-            for (int x = 0; x < cut.width(); ++x) {
-                const double dx = (x + 0.5 - centre.x()) / (kMouthWidth / 2.0 - 0.5);
-                const double dy = (y + 0.5 - centre.y()) / (kMouthHeight / 2.0 - 0.5);
-                if (dx * dx + dy * dy > 1 || (x == 0 && y == 0))
-                    cut.setPixel(x, y, kSeeThrough.rgb());
-            }
-        shapes << cut;
+        shapes << art::CutMouth(Draw(pose, r), QRect(kMouthLeft, kMouthTop, kMouthWidth, kMouthHeight), r);
     }
     return shapes;
 }
 
-QList<QImage> RunFrames()
+QList<QImage> RunFrames(const Render& r)
 {
     // One bouncy hop per cycle: crouch, take off stretched, float, land squashed, recover.
     struct Key {
@@ -444,12 +411,12 @@ QList<QImage> RunFrames()
         pose.mouth = pose.hop > 15 ? Mouth::Grin : Mouth::Smile;
         pose.eyes = keys[i].squash < 0.9 ? Eyes::Happy : Eyes::Open;
         pose.speedLines = pose.hop > 0;
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
 
-QList<QImage> PengFrames()
+QList<QImage> PengFrames(const Render& r)
 {
     QList<QImage> frames;
     // The bubble grows with a pucker, bursts, and Sprout blinks and laughs it off.
@@ -462,7 +429,7 @@ QList<QImage> PengFrames()
         pose.armLeft = 15;
         pose.armRight = 15;
         pose.squash = 1.0 + g * 0.002;
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     {
         Pose burst;
@@ -472,7 +439,7 @@ QList<QImage> PengFrames()
         burst.squash = 0.9;
         burst.armLeft = 70;
         burst.armRight = 70;
-        frames << Draw(burst);
+        frames << Draw(burst, r);
     }
     {
         Pose wide;
@@ -483,7 +450,7 @@ QList<QImage> PengFrames()
         wide.armLeft = 90;
         wide.armRight = 90;
         wide.leaf = 10;
-        frames << Draw(wide);
+        frames << Draw(wide, r);
     }
     {
         Pose laugh;
@@ -492,19 +459,19 @@ QList<QImage> PengFrames()
         laugh.armLeft = 40;
         laugh.armRight = 40;
         laugh.leaf = -6;
-        frames << Draw(laugh);
+        frames << Draw(laugh, r);
     }
     {
         Pose done;
         done.mouth = Mouth::Smile;
         done.armLeft = 20;
         done.armRight = 20;
-        frames << Draw(done);
+        frames << Draw(done, r);
     }
     return frames;
 }
 
-QList<QImage> HokusFrames()
+QList<QImage> HokusFrames(const Render& r)
 {
     QList<QImage> frames;
     // Raise the wand, two swishes, a burst of sparkles that rises into a golden star.
@@ -525,10 +492,11 @@ QList<QImage> HokusFrames()
             const int k = i - 6;
             for (int s = 0; s < 6; ++s) {
                 const double a = s * 1.05 + k * 0.7;
-                const double r = 8 + k * 7;
+                const double radius = 8 + k * 7;
                 const QPointF c(90, 32 - k * 3);
                 const QColor col = s % 3 == 0 ? kGold : (s % 3 == 1 ? QColor(150, 220, 255) : QColor(255, 170, 230));
-                pose.sparkles << Sparkle{c + QPointF(std::cos(a) * r, std::sin(a) * r * 0.7), 6.0 - k * 0.5, col};
+                pose.sparkles << Sparkle{c + QPointF(std::cos(a) * radius, std::sin(a) * radius * 0.7),
+                                         6.0 - k * 0.5, col};
             }
         }
         if (i >= 9) {
@@ -542,12 +510,12 @@ QList<QImage> HokusFrames()
             pose.sparkles << Sparkle{QPointF(78, 14), 4, QColor(150, 220, 255)}
                           << Sparkle{QPointF(108, 30), 4, QColor(255, 170, 230)};
         }
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
 
-QList<QImage> EndingFrames()
+QList<QImage> EndingFrames(const Render& r)
 {
     QList<QImage> frames;
     // Lifts a hand, waves three times with a tilting body, and keeps the hand up at the end.
@@ -561,7 +529,7 @@ QList<QImage> EndingFrames()
         pose.mouth = i >= 2 ? Mouth::Grin : Mouth::Smile;
         pose.leaf = pose.lean * 2;
         pose.look = QPointF(1, 0);
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
@@ -570,7 +538,7 @@ QList<QImage> EndingFrames()
 
 namespace sprout {
 
-QList<QImage> WalkFrames(Direction towards)
+QList<QImage> WalkFrames(Direction towards, const Render& r)
 {
     // Six steps per cycle: the feet trade places, the body bobs on every step and leans
     // into the walk; eyes look where it goes.
@@ -609,12 +577,12 @@ QList<QImage> WalkFrames(Direction towards)
         }
         if (i == 0)
             pose.mouth = Mouth::Smile;
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
 
-QList<QImage> GestureFrames(Direction towards)
+QList<QImage> GestureFrames(Direction towards, const Render& r)
 {
     // Plain, arm rising, pointing, pointing with a lean and a grin, arm lowering.
     const double raise[] = {0, 0.5, 1.0, 1.0, 0.45};
@@ -652,12 +620,12 @@ QList<QImage> GestureFrames(Direction towards)
         pose.mouth = emphasis ? Mouth::Grin : (k > 0.9 ? Mouth::Open : Mouth::Smile);
         pose.eyes = emphasis ? Eyes::Wide : Eyes::Open;
         pose.leaf = pose.lean;
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
 
-QList<QImage> IdleBlinkFrames()
+QList<QImage> IdleBlinkFrames(const Render& r)
 {
     // Looks left, blinks, looks right, blinks again, back to the front.
     const struct {
@@ -671,12 +639,12 @@ QList<QImage> IdleBlinkFrames()
         Pose pose;
         pose.look = key.look;
         pose.eyes = key.eyes;
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
 
-QList<QImage> IdleStretchFrames()
+QList<QImage> IdleStretchFrames(const Render& r)
 {
     // Arms go up, the body stretches tall with a wide yawn, then settles with a happy sigh.
     const double arms[] = {20, 70, 140, 165, 165, 100, 30};
@@ -690,12 +658,12 @@ QList<QImage> IdleStretchFrames()
         pose.eyes = i >= 2 && i <= 4 ? Eyes::Closed : (i == 6 ? Eyes::Happy : Eyes::Open);
         pose.mouth = i >= 2 && i <= 4 ? Mouth::Open : (i == 6 ? Mouth::Smile : Mouth::Flat);
         pose.leaf = i >= 2 && i <= 4 ? 0 : (i % 2 ? 6 : -6);
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }
 
-QList<QImage> IdleSwayFrames()
+QList<QImage> IdleSwayFrames(const Render& r)
 {
     // Hums a little tune: the body rocks side to side, the leaf swinging after it.
     const int n = 8;
@@ -710,7 +678,7 @@ QList<QImage> IdleSwayFrames()
         pose.armLeft = 25 - 8 * s;
         pose.armRight = 25 + 8 * s;
         pose.stepPhase = s * 0.5;
-        frames << Draw(pose);
+        frames << Draw(pose, r);
     }
     return frames;
 }

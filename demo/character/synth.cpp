@@ -102,6 +102,68 @@ Samples Bye()
     return out;
 }
 
+Samples Poof()
+{
+    Samples out = Silence(0.4);
+    std::mt19937 noise(5);
+    std::uniform_real_distribution<float> white(-1.0f, 1.0f);
+    double phase = 0, soft = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // A low thump under breathy noise that a one-pole filter keeps soft.
+        const double freq = 90 + 160 * std::exp(-t * 25);
+        phase += 2 * kPi * freq / kRate;
+        const double thump = std::sin(phase) * std::exp(-t * 18);
+        soft += (white(noise) - soft) * 0.18;
+        const double breath = soft * std::min(1.0, t / 0.01) * std::exp(-t * 11) * 2.2;
+        out[i] = static_cast<float>(thump + breath);
+    }
+    Normalise(out, 0.75);
+    return out;
+}
+
+namespace {
+
+// A bird's tone: a sine whose pitch follows `freq` (Hz over time in the note), with a
+// fast vibrato and a smooth swell.
+void AddWarble(Samples& out, double at, double length, double gain, double vibrato, double (*freq)(double))
+{
+    const size_t start = static_cast<size_t>(at * kRate);
+    const size_t n = static_cast<size_t>(length * kRate);
+    double phase = 0;
+    for (size_t i = 0; i < n && start + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double f = freq(t / length) * (1.0 + vibrato * std::sin(2 * kPi * 28 * t));
+        phase += 2 * kPi * f / kRate;
+        const double swell = std::sin(kPi * t / length);
+        out[start + i] += static_cast<float>(gain * swell * swell * (std::sin(phase) + 0.18 * std::sin(2 * phase)));
+    }
+}
+
+} // namespace
+
+Samples Trill()
+{
+    Samples out = Silence(1.15);
+    AddWarble(out, 0.0, 0.75, 0.6, 0.05, [](double u) { return 1900.0 + 1300.0 * u * u; });
+    // Two short high notes to finish, then a glint of the sparkles.
+    AddWarble(out, 0.72, 0.12, 0.5, 0.0, [](double u) { return 3000.0 + 800.0 * u; });
+    AddWarble(out, 0.86, 0.14, 0.5, 0.0, [](double u) { return 3500.0 + 900.0 * u; });
+    AddBell(out, 0.9, 3951.1, 0.25, 0.12); // B7
+    Normalise(out, 0.65);
+    return out;
+}
+
+Samples Chirp()
+{
+    Samples out = Silence(0.62);
+    // Each chirp sweeps up quickly and falls back; the second one lower: "bye-bye".
+    AddWarble(out, 0.0, 0.16, 0.7, 0.0, [](double u) { return 2600.0 + 1600.0 * std::sin(kPi * u) - 400.0 * u; });
+    AddWarble(out, 0.24, 0.22, 0.7, 0.0, [](double u) { return 2200.0 + 1300.0 * std::sin(kPi * u) - 600.0 * u; });
+    Normalise(out, 0.65);
+    return out;
+}
+
 bool WriteWave(const QString& path, const Samples& samples)
 {
     QByteArray data(static_cast<qsizetype>(samples.size() * 2), '\0');

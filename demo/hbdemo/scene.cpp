@@ -45,6 +45,7 @@ void Form1::BuildQueueControls()
     platform::MoveTo(Check2, 120, 1200, 2265, 285);
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
+    List2->setAccessibleName(QStringLiteral("Request Queue events"));
     platform::MoveTo(List2, 6585, 1830, 2505, 5250);
 
     connect(Command10, &platform::CommandButton::Click, this, [this] { PlayScene(); });

@@ -14,6 +14,7 @@
 #include "platform/timer.h"
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
@@ -82,6 +83,21 @@ TEST_F(AssistantOrder, EventOrdersOfOpeningClosingAndMoving)
          [](auto*, auto*) {
              emit frmAssi::Existing()->CMDClose()->Click();
              return !frmAssi::IsInstanceLoaded();
+         },
+         true, {"AssistIsHide", "BubbleIsHide(frmHint)"}},
+        // A screen reader's press closes as the mouse does, the guard included.
+        {"the close button clicked with a host bubble", [](auto* t, auto* x) { t->OpenWithUserBubble(x); },
+         [](auto*, auto*) {
+             QTest::mouseClick(frmAssi::Existing()->CMDClose(), Qt::LeftButton);
+             return !frmAssi::IsInstanceLoaded();
+         },
+         true, {"AssistIsHide", "BubbleIsHide(frmHint)"}},
+        {"the close button pressed by a tool with a host bubble", [](auto* t, auto* x) { t->OpenWithUserBubble(x); },
+         [](auto*, auto*) {
+             QAccessible::queryAccessibleInterface(frmAssi::Existing()->CMDClose())
+                 ->actionInterface()
+                 ->doAction(QAccessibleActionInterface::pressAction());
+             return platform::WaitUntil([] { return !frmAssi::IsInstanceLoaded(); }, 5000);
          },
          true, {"AssistIsHide", "BubbleIsHide(frmHint)"}},
         {"close a closed assistant", nullptr, [](auto*, auto* x) { return x->AssistClose(); }, false, {}},

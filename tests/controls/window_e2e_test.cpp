@@ -93,6 +93,8 @@ protected:
 
 TEST_F(Desktop_, TheTrayTransitionFliesToTheRealNotificationArea)
 {
+    // trayer takes its selection when it is ready; a loaded machine may need a while.
+    platform::WaitUntil([] { return platform::SystemTrayRect().has_value(); }, 30000);
     const std::optional<platform::RectPx> tray = platform::SystemTrayRect();
     ASSERT_TRUE(tray.has_value());
     // trayer sits at the bottom right, 120 x 28.
@@ -285,7 +287,6 @@ int main(int argc, char** argv)
             desktop->Launch("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
                                        "--heighttype", "pixel", "--height", "28", "--expand", "false", "--transparent", "false",
                                        "--tint", "0x808080", "--SetDockType", "true"});
-            QThread::msleep(800);
         } else {
             g_missing = QStringLiteral("a free X display");
         }
