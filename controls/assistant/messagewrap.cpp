@@ -315,8 +315,10 @@ void Wrapper::Scan()
             kinds_[i] = Kind::Borrowed;
     }
 
-    for (auto& s : sums_)
-        s.reserve(count + 1), s.push_back(Sums{});
+    for (auto& s : sums_) {
+        s.reserve(count + 1);
+        s.push_back(Sums{});
+    }
     strongs_.reserve(count + 1);
     strongs_.push_back(0);
     for (size_t i = 0; i < count; ++i) {
