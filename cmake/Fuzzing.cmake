@@ -7,7 +7,7 @@
 # With HB_BUILD_FUZZERS (a clang build, made by scripts/fuzz) <name> is a libFuzzer program;
 # scripts/fuzz finds it by name and runs it, seeded with the CORPUS folders (the first holds
 # its own seeds), with -max_len=MAX_LEN and OPTIONS. In a build with tests, <name>_replay
-# runs the target's function once on every file of CORPUS, as CTest's test "fuzz.<name>", so
+# runs the target's function once on every file of CORPUS, as CTest's test "<name>_corpus", so
 # that each seed and each finding that was added to a corpus stays a regression test (under
 # the sanitizers in CI).
 
@@ -42,8 +42,8 @@ function(hb_fuzz_target name)
   else()
     set(program ${name}_replay)
     add_executable(${program} ${F_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
-    add_test(NAME fuzz.${name} COMMAND ${program} ${corpora})
-    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+    add_test(NAME ${name}_corpus COMMAND ${program} ${corpora})
+    set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 600 LABELS fuzz)
   endif()
   target_link_libraries(${program} PRIVATE ${F_LIBS} hb_warnings)
   target_include_directories(${program} PRIVATE "${PROJECT_SOURCE_DIR}")

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Runs a fuzz target once on every file of the given files and directories, as libFuzzer
-// runs a seed corpus, without libFuzzer: each seed is a regression test in any build.
+// Replays a fuzz target's corpus without libFuzzer, in the ordinary build: every file named,
+// and every file in every folder named, goes once to LLVMFuzzerTestOneInput, in name order, so
+// that each seed and each fixed finding stays a regression test. A target that finds a fault
+// aborts; the file it was given is the last one printed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         }
     }
     std::sort(files.begin(), files.end());
+    // An empty corpus tests nothing.
     if (files.empty()) {
         std::fprintf(stderr, "no inputs\n");
         return 1;
@@ -46,6 +48,6 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
-    std::printf("%zu inputs\n", files.size());
+    std::printf("%zu inputs replayed\n", files.size());
     return 0;
 }

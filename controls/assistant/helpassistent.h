@@ -12,10 +12,16 @@
 // form given) and 438 (the form has no HelpBubble named "Bubble"); setBubbleAnimationSteps
 // with 6 (Overflow) for a value outside -32768..32767.
 //
-// Speech: Speak and setSpeechVoice raise 2002 (speech unavailable: the eSpeak NG speech
-// data cannot be loaded); setSpeechVoice raises 2001 (unknown voice) for a name that no
-// installed voice answers to; setSpeechRate, setSpeechPitch and setSpeechVolume raise 380
-// (invalid property value) for a value outside their range.
+// Speech: Speak and setSpeechVoice raise 2002 (speech unavailable: the speech helper or
+// eSpeak NG's speech data cannot be loaded); setSpeechVoice raises 2001 (unknown voice) for
+// a name that no installed voice answers to or that is no well-formed eSpeak NG voice name
+// (a voice of at most 40 bytes, an optional variant after "+" of at most 32 letters, digits,
+// "_", "-" and inner blanks), and Speak raises 2001 when the voice it would use, the
+// SpeechVoice or else the character file's SPEECH\Voice, is not well-formed;
+// setSpeechRate, setSpeechPitch and setSpeechVolume raise 380 (invalid property value) for
+// a value outside their range. Failures while speaking are no exceptions: the SpeechError
+// event reports them (2003: the speech helper crashed, stopped answering or sent data the
+// library does not take; the utterance has ended and the next Speak starts a new helper).
 
 #include "hbctl/enums.h"
 #include "hbctl/error.h"
@@ -327,6 +333,9 @@ signals:
     void SpeechBegin();
     void SpeechWord(int Start, int Length);
     void SpeechEnd();
+    // Speech failed under an utterance of this assistant (Number 2003, see the top of this
+    // file); SpeechEnd follows, then the Speak request completes as failed with Description.
+    void SpeechError(int Number, const QString& Description);
     // A setting changed, so a designer saves the form.
     void PropertyChanged(const QString& name);
 

@@ -330,11 +330,14 @@ protected:
             return Finish(VelmoraHintbox::rsCancelled, QStringLiteral("speech is switched off"));
         const int number = speech::Speaker::NextNumber();
         ended_ = QObject::connect(d_.speech.get(), &AssistantSpeech::UtteranceEnded, d_.speech.get(),
-                                  [this, number](int ended, bool stopped) {
+                                  [this, number](int ended, bool stopped, const QString& failure) {
                                       if (ended != number)
                                           return;
                                       QObject::disconnect(ended_);
-                                      stopped ? Finish(VelmoraHintbox::rsCancelled) : Done();
+                                      if (!failure.isEmpty())
+                                          Fail(failure);
+                                      else
+                                          stopped ? Finish(VelmoraHintbox::rsCancelled) : Done();
                                   });
         try {
             utterance_ = number;

@@ -2,6 +2,7 @@
 // HelpAssistent's resource commands: the process's resource file, its information
 // streams and its animations.
 #include "helpassistent_p.h"
+#include "speech.h"
 
 #include "controls/common/funktionen.h"
 #include "controls/window/animationloader.h"
@@ -64,6 +65,8 @@ bool HelpAssistent::OpenResource(const QString& FileName)
         s.Open(FileName);
         const bool ok = storage::CheckResourceVersion(s);
         d->resourceError = ok ? QString() : storage::VersionProblem(s);
+        if (ok)
+            d->speech->CharacterOpened(); // a character that speaks has its helper started now
         return ok;
     } catch (const std::exception& e) {
         d->resourceError = storage::OpenFailureReason(FileName, e);

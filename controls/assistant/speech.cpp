@@ -73,17 +73,25 @@ void AssistantSpeech::Link()
         if (begun_.contains(number))
             emit q->SpeechWord(start, length);
     });
+    connect(&speaker, &speech::Speaker::Failed, this, [this](int number, const QString& problem) {
+        if (mine_.contains(number))
+            failed_.insert(number, problem);
+    });
     connect(&speaker, &speech::Speaker::Ended, this, [this](int number, bool stopped) {
         if (!mine_.remove(number))
             return;
         if (number == bubbleUtterance_)
             bubbleUtterance_ = 0;
         const bool began = begun_.remove(number);
+        const QString failure = failed_.take(number);
+        // Each event may be the host's last word to this control: it may delete it.
         QPointer<AssistantSpeech> alive(this);
-        if (began)
+        if (!failure.isEmpty())
+            emit q->SpeechError(kErrorSpeechFailed, failure);
+        if (alive && began)
             emit q->SpeechEnd();
         if (alive)
-            emit UtteranceEnded(number, stopped);
+            emit UtteranceEnded(number, stopped, failure);
     });
 }
 
@@ -92,8 +100,10 @@ speech::VoiceSettings AssistantSpeech::Settings() const
     const CharacterVoice character = ReadCharacterVoice();
     speech::VoiceSettings s;
     s.voice = !voice.isEmpty() ? voice : character.voice;
-    // A character's voice that is not installed here speaks with the default one.
-    if (voice.isEmpty() && !s.voice.isEmpty() && !speech::Engine::Instance().KnowsVoice(s.voice))
+    // A character's voice that is not installed here speaks with the default one, and a
+    // name eSpeak NG must not be given never goes to it (a file may change after Speak).
+    if (!s.voice.isEmpty() && (!speech::Engine::VoiceNameProblem(s.voice).isEmpty() ||
+                               (voice.isEmpty() && !speech::Engine::Instance().KnowsVoice(s.voice))))
         s.voice.clear();
     s.rate = rate > 0 ? rate : character.rate > 0 ? character.rate : kDefaultRate;
     s.pitch = pitch > 0 ? pitch : character.pitch > 0 ? character.pitch : kDefaultPitch;
@@ -101,11 +111,25 @@ speech::VoiceSettings AssistantSpeech::Settings() const
     return s;
 }
 
+void AssistantSpeech::CheckSpeakable() const
+{
+    StartedEngine();
+    const QString name = !voice.isEmpty() ? voice : ReadCharacterVoice().voice;
+    if (const QString problem = speech::Engine::VoiceNameProblem(name); !name.isEmpty() && !problem.isEmpty())
+        throw platform::Error(kErrorUnknownVoice, QStringLiteral("Invalid voice name: %1").arg(problem));
+}
+
+void AssistantSpeech::CharacterOpened()
+{
+    if (enabled && CharacterSpeaks())
+        speech::Speaker::Instance().Prepare();
+}
+
 int AssistantSpeech::Speak(const QString& text)
 {
     if (!enabled)
         return 0;
-    StartedEngine();
+    CheckSpeakable();
     const int number = speech::Speaker::NextNumber();
     Start(number, text);
     return number;
@@ -127,6 +151,10 @@ void AssistantSpeech::Stop()
 
 void AssistantSpeech::CheckVoice(const QString& name)
 {
+    // eSpeak NG's own faults with odd names (a long variant overruns its buffer) are kept
+    // away from it before anything else.
+    if (const QString problem = speech::Engine::VoiceNameProblem(name); !problem.isEmpty())
+        throw platform::Error(kErrorUnknownVoice, QStringLiteral("Invalid voice name: %1").arg(problem));
     if (!StartedEngine().KnowsVoice(name))
         throw platform::Error(kErrorUnknownVoice, QStringLiteral("Unknown voice: ") + name);
 }
@@ -204,7 +232,7 @@ int HelpAssistent::Speak(const QString& Text)
 {
     if (!d->speech->enabled)
         return 0;
-    hbctl::StartedEngine();
+    d->speech->CheckSpeakable();
     return d->Enqueue(hbctl::MakeSpeakRequest(*d, Text));
 }
 

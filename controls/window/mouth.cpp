@@ -127,6 +127,17 @@ CharacterVoice ReadCharacterVoice(AnimationSource& source)
     return v;
 }
 
+bool CharacterSpeaks()
+{
+    frmStorage* holder = frmStorage::Existing();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    const CharacterVoice v = ReadCharacterVoice(source);
+    return !v.voice.isEmpty() || v.rate != 0 || v.pitch != 0 ||
+           !source.ReadText(kSpeech, QStringLiteral("MOUTH\\Position")).isEmpty();
+}
+
 CharacterVoice ReadCharacterVoice()
 {
     frmStorage* holder = frmStorage::Existing();

@@ -49,6 +49,8 @@ struct CharacterVoice {
 };
 CharacterVoice ReadCharacterVoice();
 CharacterVoice ReadCharacterVoice(AnimationSource& source);
+// Whether the open resource file gives its character a voice or a mouth.
+bool CharacterSpeaks();
 
 // The layer over the frame that draws the mouth; a child of the window's picture box that
 // lets the mouse through.

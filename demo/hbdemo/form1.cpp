@@ -402,6 +402,10 @@ void Form1::BuildSpeech()
         word->setCaption(QStringLiteral("Word at %1, %2 letters").arg(start).arg(length));
     });
     connect(a, &HelpAssistent::SpeechEnd, this, [word] { word->setCaption(QStringLiteral("-")); });
+    // The speech helper failed under an utterance; the next Speak starts a new one.
+    connect(a, &HelpAssistent::SpeechError, this, [this](int number, const QString& description) {
+        AddToList(QStringLiteral("SpeechError %1: %2").arg(number).arg(description));
+    });
 }
 
 void Form1::Animate(const QString& name)

@@ -57,6 +57,8 @@ for h in helpassistent.h helpbubble.h helpbutton.h helplabel.h enums.h controlfa
   check test -f "$prefix/include/hbctl/$h"
 done
 check test -x "$prefix/bin/Resmith"
+# The speech helper, where the library looks for it: libexec/hbctl beside the libdir.
+check test -x "$prefix/libexec/hbctl/hbspeechd"
 check test -f "$libdir/cmake/hbctl/hbctlConfig.cmake"
 check test -f "$libdir/pkgconfig/hbctl.pc"
 check test -n "$(find "$prefix" -path '*/qt6/plugins/designer/libhbctl_designer.so')"
@@ -113,6 +115,8 @@ if c++ $flags -o "$work/host" "$source/examples/pkgconfig/host.cpp" $(pkg-config
     # The library's errors reach the host as their own type, with their numbers.
     check grep -q "caught error 91: " <<< "$out"
     check grep -q "caught error 326" <<< "$out"
+    # The installed library found the installed helper (never the build tree's).
+    check grep -q "spoke 2 words" <<< "$out"
   else
     echo "$out"
     fail "the pkg-config host ended with status $?"

@@ -10,11 +10,21 @@ Core part of platform/) only: no Qt Widgets, no toolkit part of platform/. The o
 exception is storage's picture adapter (the hbstorage_pictures library), which exists to
 join Storage to the toolkit's pictures.
 
-usage: layers_test.py SOURCE_ROOT QT_WIDGETS_INCLUDE_DIR
+Includes are followed whether they are written with quotes or angle brackets. With a build
+folder, the link graph is checked the same way: no target links a target of a layer above
+its own (from CMake's file API, which the build folder answers).
+
+usage: layers_test.py SOURCE_ROOT QT_WIDGETS_INCLUDE_DIR [SCRATCH_DIR CMAKE]
+       layers_test.py --self-test
 """
+import glob
+import json
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
 OUTER = {"platform": 0, "shared": 1, "storage": 2, "speech": 2.5, "controls": 3,
          "resmith": 4, "demo": 4, "designer": 4, "tools": 4}
@@ -25,28 +35,28 @@ INNER_TOP = 5
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
-def cmake_list(text, start):
-    """The file names of a hb_library(...) call that begins with start."""
-    at = text.index(start)
+def cmake_list(root, folder, start):
+    """The file names of a hb_library(...) call that begins with start (none without one)."""
+    try:
+        with open(os.path.join(root, folder, "CMakeLists.txt")) as f:
+            text = f.read()
+        at = text.index(start)
+    except (OSError, ValueError):
+        return set()
     body = text[at + len(start):text.index(")", at)]
     return {w for w in body.split() if w.endswith((".h", ".cpp"))}
 
 
-def main():
-    root, widgets_dir = sys.argv[1], sys.argv[2]
-    if not os.path.isdir(widgets_dir):
-        print(f"Qt Widgets headers not found at {widgets_dir}")
-        return 1
-    widgets = set(os.listdir(widgets_dir))
-    with open(os.path.join(root, "platform", "CMakeLists.txt")) as f:
-        platform_core = cmake_list(f.read(), "hb_library(hbplatform_core STATIC")
-    with open(os.path.join(root, "storage", "CMakeLists.txt")) as f:
-        picture_adapter = {os.path.join("storage", n)
-                           for n in cmake_list(f.read(), "hb_library(hbstorage_pictures STATIC")}
+def check_includes(root, widgets):
+    platform_core = cmake_list(root, "platform", "hb_library(hbplatform_core STATIC")
+    picture_adapter = {os.path.join("storage", n)
+                       for n in cmake_list(root, "storage", "hb_library(hbstorage_pictures STATIC")}
     # hbctl/NAME includes forward to a source file of controls/ (or platform/).
-    with open(os.path.join(root, "controls", "CMakeLists.txt")) as f:
-        forwarders = {name: os.path.normpath(os.path.join("controls", src))
-                      for src, name in re.findall(r'"([^"=]+)=([^"]+)"', f.read())}
+    forwarders = {}
+    if os.path.exists(os.path.join(root, "controls", "CMakeLists.txt")):
+        with open(os.path.join(root, "controls", "CMakeLists.txt")) as f:
+            forwarders = {name: os.path.normpath(os.path.join("controls", src))
+                          for src, name in re.findall(r'"([^"=]+)=([^"]+)"', f.read())}
 
     def inner_rank(path):
         parts = path.split("/")
@@ -59,6 +69,10 @@ def main():
         if name.startswith("hbctl/"):
             return forwarders.get(name[len("hbctl/"):], name)
         if quote == "<":
+            # <layer/...> is a project header when the tree has it, as the include path
+            # holds the source root.
+            if name.split("/")[0] in OUTER and os.path.exists(os.path.join(root, name)):
+                return os.path.normpath(name)
             return None
         beside = os.path.normpath(os.path.join(os.path.dirname(source), name))
         if os.path.exists(os.path.join(root, beside)):
@@ -99,12 +113,137 @@ def main():
                             faults.append(f"{where}: a folder of controls/ with no place in the order")
                         elif there > here:
                             faults.append(f"{where}: {target} is above it")
+    return faults
+
+
+def layer_of(folder):
+    """The layer of a target defined in `folder` (relative to the root); None outside."""
+    top = folder.split("/")[0]
+    return top if top in OUTER else None
+
+
+def read_targets(build):
+    """[(name, source folder, [names it depends on])] from the build's file-API reply."""
+    indexes = sorted(glob.glob(os.path.join(build, ".cmake", "api", "v1", "reply", "index-*.json")))
+    if not indexes:
+        return None
+    reply = os.path.dirname(indexes[-1])
+    with open(indexes[-1]) as f:
+        index = json.load(f)
+    model = next(o for o in index["objects"] if o["kind"] == "codemodel")
+    with open(os.path.join(reply, model["jsonFile"])) as f:
+        codemodel = json.load(f)
+    config = codemodel["configurations"][0]
+    names, targets = {}, []
+    for t in config["targets"]:
+        names[t["id"]] = t["name"]
+    for t in config["targets"]:
+        with open(os.path.join(reply, t["jsonFile"])) as f:
+            detail = json.load(f)
+        deps = [names[d["id"]] for d in detail.get("dependencies", []) if d["id"] in names]
+        targets.append((detail["name"], detail["paths"]["source"], deps))
+    return targets
+
+
+def check_links(targets):
+    """Faults of targets that link (or depend on) a target of a layer above their own."""
+    folder = {name: src for name, src, _ in targets}
+    faults = []
+    for name, src, deps in targets:
+        layer = layer_of(src)
+        if layer is None:
+            continue
+        for dep in deps:
+            to_layer = layer_of(folder.get(dep, ""))
+            if to_layer is not None and OUTER[to_layer] > OUTER[layer]:
+                faults.append(f"target {name} ({src}) links {dep} ({folder[dep]}): {layer} is below {to_layer}")
+    return faults
+
+
+def configure(root, scratch, cmake):
+    """Configures the libraries and programs (no tests) in `scratch` with a file-API query,
+    since a build folder answers a query only from the configure after the one that made it."""
+    shutil.rmtree(scratch, ignore_errors=True)
+    query = os.path.join(scratch, ".cmake", "api", "v1", "query")
+    os.makedirs(query)
+    open(os.path.join(query, "codemodel-v2"), "w").close()
+    done = subprocess.run([cmake, "-S", root, "-B", scratch, "-DBUILD_TESTING=OFF",
+                           "-DHB_BUILD_BENCHMARKS=OFF", "-DHB_BUILD_FUZZERS=OFF"],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0:
+        print(done.stdout)
+        return None
+    return read_targets(scratch)
+
+
+def run(root, widgets_dir, scratch=None, cmake=None):
+    if not os.path.isdir(widgets_dir):
+        print(f"Qt Widgets headers not found at {widgets_dir}")
+        return 1
+    faults = check_includes(root, set(os.listdir(widgets_dir)))
+    if scratch is not None:
+        targets = configure(root, scratch, cmake)
+        if targets is None:
+            print("the scratch configure failed")
+            return 1
+        faults += check_links(targets)
     if faults:
-        print("Includes against the layer order:")
+        print("Against the layer order:")
         print("\n".join(faults))
         return 1
-    print("every include follows the layer order")
+    print("every include" + (" and every link" if scratch else "") + " follows the layer order")
     return 0
+
+
+def self_test():
+    """Each kind of back-arrow, planted in a small tree, is found; the clean tree passes."""
+    def tree(files):
+        root = tempfile.mkdtemp(prefix="layers-")
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        return root
+
+    base = {"controls/window/frmassi.h": "", "controls/bubble/helpbubble.cpp": "",
+            "platform/form.h": "", "storage/storage.h": ""}
+    planted = {
+        "quoted": {"platform/form.h": '#include "controls/window/frmassi.h"\n'},
+        "angle": {"platform/form.h": "#include <controls/window/frmassi.h>\n"},
+        "angle inside controls": {"controls/bubble/helpbubble.cpp": "#include <controls/window/frmassi.h>\n"},
+    }
+    failed = []
+    widgets = {"QWidget"}
+    clean = tree(base)
+    try:
+        if check_includes(clean, widgets):
+            failed.append("the clean tree has faults")
+    finally:
+        shutil.rmtree(clean)
+    for what, change in planted.items():
+        root = tree({**base, **change})
+        try:
+            if not check_includes(root, widgets):
+                failed.append(f"planted {what} include not found")
+        finally:
+            shutil.rmtree(root)
+    good = [("hbstorage", "storage", ["hbplatform_core"]), ("hbctl", "controls", ["hbstorage"]),
+            ("hbplatform_core", "platform", []), ("hbctl_test", "tests/controls", ["hbctl"])]
+    if check_links(good):
+        failed.append("a clean link graph has faults")
+    if not check_links(good + [("hbplatform_core", "platform", ["hbctl"])]):
+        failed.append("planted link line not found")
+    if failed:
+        print("self-test: " + "; ".join(failed))
+        return 1
+    print("self-test: every planted back-arrow is found")
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    return run(*sys.argv[1:5])
 
 
 if __name__ == "__main__":
