@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QStringView>
 #include <QTextBoundaryFinder>
 
 #include <cstdint>
@@ -51,22 +52,31 @@ struct Reader {
 }
 
 // The wrap only puts CRs between grapheme clusters of the text with its breaks normalised.
+// Matched cluster by cluster: a CR LF of the text is one cluster, and a CR put in before it
+// must not be taken for its first half.
 void CheckOnlyBreaksAdded(const QString& text, const QString& wrapped)
 {
     const QString normal = hbctl::NormaliseLineBreaks(text);
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, normal);
-    qsizetype j = 0;
-    for (qsizetype i = 0; i < wrapped.size(); ++i) {
-        if (j < normal.size() && wrapped[i] == normal[j]) {
-            ++j;
-            continue;
+    qsizetype i = 0; // in `wrapped`
+    for (qsizetype from = 0; from < normal.size();) {
+        qsizetype to = clusters.toNextBoundary();
+        if (to < 0 || to > normal.size())
+            to = normal.size();
+        const QStringView cluster = QStringView(normal).mid(from, to - from);
+        while (!QStringView(wrapped).mid(i).startsWith(cluster)) {
+            if (i >= wrapped.size())
+                Fail("the wrap lost text", text, wrapped, normal);
+            if (wrapped[i] != QLatin1Char('\r'))
+                Fail("the wrap changed the text", text, wrapped, normal);
+            ++i;
         }
-        clusters.setPosition(j);
-        if (wrapped[i] != QLatin1Char('\r') || !clusters.isAtBoundary())
-            Fail("the wrap changed the text", text, wrapped, normal);
+        i += cluster.size();
+        from = to;
     }
-    if (j != normal.size())
-        Fail("the wrap lost text", text, wrapped, normal);
+    for (; i < wrapped.size(); ++i)
+        if (wrapped[i] != QLatin1Char('\r'))
+            Fail("the wrap added text", text, wrapped, normal);
 }
 
 void Wrap(const QString& text, const hbctl::WrapLimits& limits, qsizetype shown)
