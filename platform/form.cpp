@@ -162,8 +162,9 @@ void Form::ApplyFlags()
 
 void Form::closeEvent(QCloseEvent* event)
 {
-    // The window system's close button is an unload request that handlers may refuse.
-    if (!loaded_ || Unload())
+    // The window system's close button is an unload request that handlers may refuse; a
+    // form that is unloading already is going anyway (the application may be quitting).
+    if (!loaded_ || unloading_ || Unload())
         event->accept();
     else
         event->ignore();

@@ -43,18 +43,25 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     d->picture = hbctl::LibraryIcon();
     setFixedSize(platform::Screen::ToPixelsX(hbctl::kControlSizeTw), platform::Screen::ToPixelsY(hbctl::kControlSizeTw));
     d->SetUpLife();
+    platform::OnQuitRequest(this, [this] { d->OnQuitRequest(); });
 }
 
 HelpAssistent::~HelpAssistent()
 {
     // Termination: no more events from the shared windows, and the process's resource
     // file is closed with the hidden form that holds it.
+    const QPointer<QWidget> bubble = d->MyBubble;
+    const QPointer<hbctl::frmAssi> window = d->MyAssistent;
     d->SetAssistent(nullptr);
     d->SetPicture(nullptr);
     d->SetTimer(nullptr);
     d->SetBubble(nullptr);
     d->SetParentForm(nullptr);
     QObject::disconnect(d->answerLink);
+    // Deleted while one of its calls opens the assistant or waits for a message (from a
+    // host handler): what the call put on the screen goes with the control, at once.
+    if (d->callsUnderWay > 0)
+        Private::TakeDown(window, bubble);
     d->openObject = nullptr;
     d->closeObject = nullptr;
     try {
@@ -104,19 +111,24 @@ VelmoraHintbox::ButtonTyps HelpAssistent::BubbleButtons() const { return d->bubb
 void HelpAssistent::setBubbleButtons(ButtonTyps value)
 {
     d->bubbleButtons = value;
-    emit PropertyChanged(QStringLiteral("BubbleButtons"));
-    if (static_cast<int>(d->bubbleButtons) < static_cast<int>(d->bubbleDefaultButton)) {
+    const bool defaultGone = static_cast<int>(d->bubbleButtons) < static_cast<int>(d->bubbleDefaultButton);
+    if (defaultGone)
         d->bubbleDefaultButton = meOne;
+    // The host's handler of the first report may delete the control.
+    QPointer<HelpAssistent> self(this);
+    emit PropertyChanged(QStringLiteral("BubbleButtons"));
+    if (defaultGone && self)
         emit PropertyChanged(QStringLiteral("BubbleDefaultButton"));
-    }
 }
 
 QString HelpAssistent::AssistTitle() const { return d->title; }
 void HelpAssistent::setAssistTitle(const QString& value)
 {
     d->title = value;
+    QPointer<HelpAssistent> self(this);
     emit PropertyChanged(QStringLiteral("AssistTitle"));
-    d->ApplyTitle();
+    if (self)
+        d->ApplyTitle();
 }
 
 bool HelpAssistent::MoveAnimation() const { return d->moveAnimation; }
@@ -396,37 +408,51 @@ bool HelpAssistent::AssistOpen(QWidget* ParentForm, int x, int y)
 {
     if (LoadedWindow())
         return false;
+    // Host handlers run from here on (AssistIsVisible, and anything while events are
+    // processed): they may delete the control, its parent form or the window.
+    QPointer<HelpAssistent> self(this);
+    QPointer<QWidget> parent(ParentForm);
+    Private::CallUnderWay call(*d);
+    d->quitting = false;
     QPointer<hbctl::frmAssi> w = hbctl::frmAssi::Instance();
+    auto gone = [&] { return !self || !w || !w->IsLoaded(); };
     d->SetAssistent(w);
     w->Load(); // AssistIsVisible, before the window is placed, titled and shown
-    if (!w || !w->IsLoaded())
+    if (gone())
         return false;
     w->setLeft(x);
     w->setTop(y);
     d->ApplyBubbleAnimation();
+    if (gone())
+        return false;
     w->setCloseStop(true);
     w->setModal(false);
     d->ApplyTitle();
-    d->SetParentForm(ParentForm);
+    if (gone())
+        return false;
+    d->SetParentForm(parent);
     w->setThisBubbleForm(nullptr);
     d->PlayOpenTransition(w);
-    if (!w || !w->IsLoaded())
+    if (gone())
         return false;
-    d->AttachToParent(w, ParentForm);
+    d->AttachToParent(w, parent);
     w->Show();
     return true;
 }
 
 bool HelpAssistent::AssistClose()
 {
+    QPointer<HelpAssistent> self(this);
     if (!d->DismissBubble())
         return false;
+    if (!self)
+        return true;
     try {
         QPointer<hbctl::frmAssi> w = hbctl::frmAssi::Existing();
         if (w)
             w->setCloseStop(false);
         if (d->MyBubble && IsLoadedForm(d->MyBubble))
-            UnloadForm(d->MyBubble);
+            UnloadForm(d->MyBubble); // BubbleIsHide: the host may delete the control
         if (w && w->IsLoaded())
             w->Unload();
     } catch (const std::exception&) {
@@ -436,10 +462,11 @@ bool HelpAssistent::AssistClose()
 
 bool HelpAssistent::AssistMove(int& x, int& y)
 {
-    if (!d->DismissBubble())
+    QPointer<HelpAssistent> self(this);
+    if (!d->DismissBubble() || !self)
         return false;
     QPointer<hbctl::frmAssi> w = LoadedWindow();
-    if (!w)
+    if (!w || !self)
         return false;
     const platform::RectPx r0 = platform::WindowRect(w);
     qint64 nx = x;
@@ -456,12 +483,12 @@ bool HelpAssistent::AssistMove(int& x, int& y)
     const platform::RectPx t = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + r0.width()),
                                 static_cast<int>(top + r0.height())};
     emit AssistBeforeMove();
-    if (!w)
+    if (!self || !w)
         return false;
     if (d->moveAnimation) {
         platform::AnimateRects(r0, t);
         platform::DoEvents();
-        if (!w)
+        if (!self || !w)
             return false;
     }
     w->Move(static_cast<double>(nx), static_cast<double>(ny));
@@ -473,14 +500,21 @@ void HelpAssistent::AssistDestroy()
 {
     // Ends a close sleep in progress: the shared countdown runs out at once.
     hbctl::WaitSeconds(-1);
-    if (d->MyAssistent && hbctl::IsFormLoaded(d->MyAssistent))
-        d->MyAssistent->Unload(); // refused while CloseStop; ends a modal wait all the same
+    // Events run below, and host handlers with them.
+    QPointer<HelpAssistent> self(this);
+    const QPointer<hbctl::frmAssi> w = d->MyAssistent;
+    if (w && hbctl::IsFormLoaded(w) && self && w)
+        w->Unload(); // refused while CloseStop; ends a modal wait all the same
+    if (!self)
+        return;
     d->SetAssistent(nullptr);
     try {
         if (d->MyBubble && IsLoadedForm(d->MyBubble))
             UnloadForm(d->MyBubble);
     } catch (const std::exception&) {
     }
+    if (!self)
+        return;
     d->SetBubble(nullptr);
     d->SetParentForm(nullptr);
     CloseResource();
@@ -524,7 +558,7 @@ short HelpAssistent::AssistMessage(QWidget* ParentForm, const QString& Text, con
     Private::Message m = d->BuiltInMessage(Text);
     m.parentForm = ParentForm;
     m.durable = Durable;
-    d->Present(m);
+    d->Present(m); // the control may be gone when it returns: only the process's answer is read
     return hbctl::BubbleAnswer();
 }
 
@@ -595,4 +629,47 @@ void HelpAssistent::AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bo
     if (!d->Present(m))
         return;
     d->ModalWait = false;
+}
+
+// ---- the host quits ---------------------------------------------------------------------------
+
+void HelpAssistent::Private::OnQuitRequest()
+{
+    // Every window is asked to close next; the assistant window would refuse (CloseStop)
+    // and stop the quit. It goes now, as a close of the control would take it, but
+    // without a close sleep or transition: then the control lets go as AssistDestroy does.
+    QPointer<HelpAssistent> self(q);
+    hbctl::WaitSeconds(-1);
+    // Stays set until the control opens the assistant again: a close under way skips what
+    // is left of its sleep and its transition too.
+    quitting = true;
+    const QPointer<hbctl::frmAssi> w = MyAssistent;
+    if (w && w->IsLoaded()) {
+        w->setCloseStop(false);
+        try {
+            if (MyBubble && IsLoadedForm(MyBubble))
+                UnloadForm(MyBubble);
+        } catch (const std::exception&) {
+        }
+        if (self && w && w->IsLoaded())
+            w->Unload();
+        if (!self)
+            return;
+    }
+    q->AssistDestroy();
+}
+
+void HelpAssistent::Private::TakeDown(const QPointer<hbctl::frmAssi>& window, const QPointer<QWidget>& bubble)
+{
+    // Nobody listens any more: the windows unload without the control's handlers.
+    try {
+        if (bubble && IsLoadedForm(bubble))
+            UnloadForm(bubble);
+    } catch (const std::exception&) {
+    }
+    if (window && window->IsLoaded()) {
+        window->setCloseStop(false);
+        window->setModal(false);
+        window->Unload();
+    }
 }

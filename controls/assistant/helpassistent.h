@@ -7,6 +7,11 @@
 // the process. Settings persist with the host form; events report what the assistant and
 // the user do.
 //
+// Lifetime: a host may delete the control, delete its form or quit the application from any
+// handler of the control's events. A quit (QCoreApplication::quit(), or the host's last window
+// closing) is not stopped by the assistant window: it goes, a message call waiting for its
+// answer returns, and the control lets go as after AssistDestroy().
+//
 // Errors: members report ordinary failures through their results. Only these raise a
 // VelmoraHintbox::Error (hbctl/error.h) to the host: AssistUserMessage with 91 (no bubble
 // form given) and 438 (the form has no HelpBubble named "Bubble"); setBubbleAnimationSteps

@@ -185,6 +185,7 @@ void HelpAssistent::Private::OnAssistLoad(hbctl::frmAssi* w)
 void HelpAssistent::Private::OnAssistUnload(hbctl::frmAssi* w, bool& cancel)
 {
     QPointer<hbctl::frmAssi> window(w);
+    QPointer<HelpAssistent> self(q);
     w->CMDClose()->setEnabled(true);
     w->setModal(false);
     ModalWait = false; // ends a message call that waits for a modal bubble
@@ -192,11 +193,18 @@ void HelpAssistent::Private::OnAssistUnload(hbctl::frmAssi* w, bool& cancel)
         cancel = true;
         return;
     }
-    PlayCloseTransition(w);
+    if (!quitting)
+        PlayCloseTransition(w);
+    // A host handler of the close may have deleted the control: the window unloads all
+    // the same, with nobody to tell.
+    if (!self)
+        return;
     SetAssistent(nullptr);
     SetPicture(nullptr);
     SetTimer(nullptr);
     platform::DoEvents();
+    if (!self)
+        return;
     if (window)
         platform::SetOwner(window, SavedAssistOwner);
     emit q->AssistIsHide();
@@ -206,10 +214,12 @@ void HelpAssistent::Private::OnTimerTick()
 {
     static const QString marks[3] = {QStringLiteral("$$ANIMATIONEND"), QStringLiteral("$$STOPSOUND"),
                                      QStringLiteral("$$BEGINSOUND")};
-    for (int i = 0; i < 3; ++i) {
+    QPointer<HelpAssistent> self(q);
+    for (int i = 0; i < 3 && self; ++i) {
         if (!MyAssistentTimer || !MyAssistentTimer->Tag().contains(marks[i], Qt::CaseSensitive))
             continue;
         ClearTimerMark(MyAssistentTimer, marks[i]);
+        // A handler may delete the control: the loop looks at self before the next mark.
         if (i == 0)
             emit q->AnimationEnd();
         else if (i == 1)
@@ -256,6 +266,8 @@ void HelpAssistent::Private::OnBubbleLoad(QWidget* form)
 void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
 {
     speech->BubbleGone(); // Speech: a closed bubble stops reading
+    // Events run from here on: host handlers may delete the control.
+    QPointer<HelpAssistent> self(q);
     QPointer<QWidget> bubble(form);
     const QString name = BubbleNameOf(form);
     QPointer<QWidget> remembered;
@@ -266,6 +278,8 @@ void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
     if (bubble)
         bubble->setVisible(false);
     platform::DoEvents();
+    if (!self)
+        return;
     if (remembered && qobject_cast<hbctl::frmBubble*>(remembered.data())) {
         if (bubble)
             platform::SetOwner(bubble, SavedBubbleOwner);
@@ -280,10 +294,15 @@ void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
         if (MyBubble == form)
             SetBubble(nullptr);
         platform::DoEvents();
+        if (!self)
+            return;
         RequestAssistUnload();
     }
+    if (!self)
+        return;
     platform::DoEvents();
-    emit q->BubbleIsHide(name);
+    if (self)
+        emit q->BubbleIsHide(name);
 }
 
 void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
@@ -297,9 +316,12 @@ void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
         return;
     }
     // Deleted: only the name seen when it came is left of it.
+    QPointer<HelpAssistent> self(q);
+    const QString name = bubbleNameSeen;
     if (CloseWithBubble)
-        RequestAssistUnload();
-    emit q->BubbleIsHide(bubbleNameSeen);
+        RequestAssistUnload(); // AssistIsHide: the host may delete the control
+    if (self)
+        emit q->BubbleIsHide(name);
 }
 
 void HelpAssistent::Private::RequestAssistUnload()
@@ -334,14 +356,18 @@ void HelpAssistent::Private::PlayOpenTransition(hbctl::frmAssi* w)
 void HelpAssistent::Private::PlayCloseTransition(hbctl::frmAssi* w)
 {
     QPointer<hbctl::frmAssi> window(w);
-    if (closeSleep != 0) {
+    QPointer<HelpAssistent> self(q);
+    if (const double sleep = closeSleep; sleep != 0) {
         emit q->AssistBeforeHide();
-        // Each call sleeps until the next event or second; the host stays responsive.
-        bool over = hbctl::WaitSeconds(closeSleep);
+        if (!self)
+            return;
+        // Each call sleeps until the next event or second; the host stays responsive. A
+        // quit asked for meanwhile ends the sleep.
+        bool over = quitting || hbctl::WaitSeconds(sleep);
         while (!over)
             over = hbctl::WaitSeconds(0);
     }
-    if (!window)
+    if (!self || !window || quitting)
         return;
     try {
         Transition(window, closeAnimation, closeObject, closeDirection, hbctl::FormAnimation::HideAction);
@@ -382,8 +408,9 @@ void HelpAssistent::Private::AttachBubble(hbctl::frmAssi* w, QWidget* form)
 
 bool HelpAssistent::Private::DismissBubble()
 {
-    hbctl::frmAssi* w = LoadedWindow();
-    if (!w || w->Modal())
+    QPointer<HelpAssistent> self(q);
+    hbctl::frmAssi* w = LoadedWindow(); // events run: the control may be gone after it
+    if (!self || !w || w->Modal())
         return false;
     if (!MyBubble)
         return true;
@@ -396,7 +423,8 @@ bool HelpAssistent::Private::DismissBubble()
 
 void HelpAssistent::Private::ApplyTitle()
 {
-    if (hbctl::frmAssi* w = LoadedWindow()) {
+    QPointer<HelpAssistent> self(q);
+    if (hbctl::frmAssi* w = LoadedWindow(); w && self) {
         w->setTitelFont(titleFont);
         w->setTitel(title);
     }
@@ -404,7 +432,8 @@ void HelpAssistent::Private::ApplyTitle()
 
 void HelpAssistent::Private::ApplyBubbleAnimation()
 {
-    if (hbctl::frmAssi* w = LoadedWindow()) {
+    QPointer<HelpAssistent> self(q);
+    if (hbctl::frmAssi* w = LoadedWindow(); w && self) {
         w->setBubbleAnimation(bubbleAnimation);
         w->setBubbleAniSteps(bubbleAnimationSteps);
         w->setBubbleAniRadiusX(bubbleAnimationRadiusX);
@@ -441,7 +470,21 @@ bool HelpAssistent::Private::ModalLoop(QWidget* parentForm)
 
 bool HelpAssistent::Private::Present(const Message& m)
 {
+    // Host handlers run all through this (the events it raises, and any while events are
+    // processed): each step looks again at what they may have deleted. `m` is the caller's.
+    QPointer<HelpAssistent> self(q);
+    const QPointer<QWidget> parent(m.parentForm);
+    CallUnderWay call(*this);
     const bool wasOpen = LoadedWindow() != nullptr;
+    if (!self)
+        return false;
+    quitting = false;
+    if (m.modal) {
+        // A modal message ends idling; the count starts again once it has been answered.
+        idle->Activity();
+        if (!self)
+            return false;
+    }
     QPointer<hbctl::frmAssi> w;
     QPointer<QWidget> form;
     if (wasOpen) {
@@ -451,10 +494,14 @@ bool HelpAssistent::Private::Present(const Message& m)
                 UnloadForm(MyBubble);
         } catch (const std::exception&) {
         }
+        if (!self)
+            return false;
         CloseWithBubble = true;
         w = hbctl::frmAssi::Instance();
         SetAssistent(w);
         form = m.loadBubble();
+        if (!self)
+            return false;
         if (w)
             w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : true);
     } else {
@@ -463,9 +510,13 @@ bool HelpAssistent::Private::Present(const Message& m)
         w = hbctl::frmAssi::Instance();
         SetAssistent(w);
         w->Load();
+        if (!self)
+            return false;
         if (!w || !w->IsLoaded() || (m.hostForm && !m.userForm))
             return true;
         form = m.loadBubble();
+        if (!self)
+            return false;
         if (w)
             w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : false);
     }
@@ -475,52 +526,80 @@ bool HelpAssistent::Private::Present(const Message& m)
 
     w->setThisBubbleForm(form);
     ApplyBubbleAnimation();
+    if (!self)
+        return false;
+    if (!w || !form)
+        return true;
     HelpBubble* bubble = m.layOut(form);
     bubble->setAutoSize(true);
     bubble->MakeRoundedForm();
     bubble->Refresh();
+    if (!self)
+        return false;
     if (!m.hostForm)
         platform::DoEvents();
+    if (!self)
+        return false;
     if (!w || !form || (!m.hostForm && !w->IsLoaded()))
         return true;
 
     w->setModal(m.modal);
     ApplyTitle();
+    if (!self)
+        return false;
+    if (!w || !form)
+        return true;
     if (!wasOpen)
         CentreWithBubble(w, form);
     w->setFirstShow(true);
     if (!wasOpen) {
-        SetParentForm(m.parentForm);
+        SetParentForm(parent);
         PlayOpenTransition(w);
+        if (!self)
+            return false;
         if (!w || !w->IsLoaded())
             return true;
-        AttachToParent(w, m.parentForm);
+        AttachToParent(w, parent);
         w->Show();
     }
     platform::DoEvents();
     platform::DoEvents();
+    if (!self)
+        return false;
 
     if ((m.modal || m.display) && w && form && w->ThisBubbleForm() == form) {
         w->MovingForm();
+        if (!self)
+            return false;
         if (w && form) {
             AttachBubble(w, form);
             w->CheckTop();
+            if (!self)
+                return false;
         }
         if (form && (w || m.hostForm) && IsLoadedForm(form)) {
             if (auto* f = qobject_cast<platform::Form*>(form.data()))
                 f->Show();
             else
                 form->show();
-            hbctl::InstallEscape(form);
-            // A modal bubble must be answerable from the keyboard; a modeless one leaves the
-            // focus where the user is typing.
-            if (m.modal)
-                hbctl::TakeFocus(form);
-            hbctl::a11y::Announce(form);
+            if (!self)
+                return false;
+            if (form) {
+                hbctl::InstallEscape(form);
+                // A modal bubble must be answerable from the keyboard; a modeless one leaves
+                // the focus where the user is typing.
+                if (m.modal)
+                    hbctl::TakeFocus(form);
+                hbctl::a11y::Announce(form);
+            }
         }
     }
     // The button press asks the assistant window to unload, which ends the wait.
-    if (m.modal && w && w->IsLoaded())
-        return ModalLoop(m.parentForm);
+    if (m.modal && w && w->IsLoaded()) {
+        if (!ModalLoop(parent))
+            return false;
+        idle->Activity();
+        return self != nullptr;
+    }
     return true;
 }

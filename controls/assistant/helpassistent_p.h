@@ -201,6 +201,31 @@ public:
     // Speech: settings, utterances and bubbles read aloud (assistant/speech.h).
     std::unique_ptr<hbctl::AssistantSpeech> speech;
 
+    // Calls of the control that open the assistant or bring up a message, under way: a
+    // control deleted by a host handler meanwhile takes their windows with it.
+    int callsUnderWay = 0;
+    class CallUnderWay {
+    public:
+        explicit CallUnderWay(Private& d) : d_(d), self_(d.q) { ++d_.callsUnderWay; }
+        ~CallUnderWay()
+        {
+            if (self_)
+                --d_.callsUnderWay;
+        }
+        CallUnderWay(const CallUnderWay&) = delete;
+        CallUnderWay& operator=(const CallUnderWay&) = delete;
+
+    private:
+        Private& d_;
+        QPointer<HelpAssistent> self_;
+    };
+    // Unloads a bubble form and the assistant window that nobody listens to any more.
+    static void TakeDown(const QPointer<hbctl::frmAssi>& window, const QPointer<QWidget>& bubble);
+
+    // The application is asked to quit: the assistant window must not stop it.
+    void OnQuitRequest();
+    bool quitting = false; // the window unloads for a quit: no close sleep, no transition
+
     // Waits, sleeping until the next event, until an unload request of the assistant
     // window ends the message; the parent form is disabled meanwhile.
     // Returns False when the control was deleted during the wait: nothing of it may be

@@ -40,7 +40,10 @@ bool Idle::CanIdle() const
 
 void Idle::Activity()
 {
-    End();
+    QPointer<Idle> self(this);
+    End(); // IdleEnd's handler may delete the control, and this with it
+    if (!self)
+        return;
     timer_.stop();
     if (CanIdle())
         timer_.start(q_->IdleSeconds() * 1000);
@@ -48,8 +51,10 @@ void Idle::Activity()
 
 void Idle::Halt()
 {
+    QPointer<Idle> self(this);
     End();
-    timer_.stop();
+    if (self)
+        timer_.stop();
 }
 
 void Idle::Begin()

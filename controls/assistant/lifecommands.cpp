@@ -114,8 +114,10 @@ void HelpAssistent::setIdleSeconds(int value)
     if (value < 0 || value > 86400)
         return;
     d->idleSeconds = value;
+    QPointer<HelpAssistent> self(this);
     emit PropertyChanged(QStringLiteral("IdleSeconds"));
-    d->idle->Activity();
+    if (self)
+        d->idle->Activity();
 }
 
 bool HelpAssistent::Idling() const { return d->idle->Idling(); }

@@ -90,6 +90,8 @@ protected:
         }));
         starting_ = true;
         const bool started = q_->ShowAnimation(name);
+        if (Orphaned())
+            return; // AnimationBegin's handler deleted the control
         starting_ = false;
         if (!started) {
             links_.Drop();
@@ -185,10 +187,14 @@ protected:
         };
         plan();
         emit d_.q->AssistBeforeMove();
+        if (Orphaned())
+            return;
         if (!window_)
             return Fail(NoWindow());
         const QString walk = AnimationNamed(d_.q, DirectionAnimation(QStringLiteral("Move"), to.x() - from.x(), to.y() - from.y()));
         walking_ = !walk.isEmpty() && d_.q->ShowAnimation(walk);
+        if (Orphaned())
+            return;
         if (!window_)
             return Fail(NoWindow());
         plan();
@@ -202,6 +208,8 @@ protected:
 private:
     void Step(QPoint at)
     {
+        if (Orphaned())
+            return;
         if (!window_) {
             glide_->Stop();
             return Fail(NoWindow());
@@ -209,17 +217,23 @@ private:
         moved_ = true;
         window_->Move(static_cast<double>(at.x()) * platform::Screen::TwipsPerPixelX(),
                       static_cast<double>(at.y()) * platform::Screen::TwipsPerPixelY());
-        window_->FollowBubble();
+        window_->FollowBubble(); // a host bubble form lays itself out: host code runs
     }
     void Arrive(qint64 nx, qint64 ny)
     {
+        if (Orphaned())
+            return; // the last step's host code deleted the control
         if (!window_)
             return Fail(NoWindow());
         // The target as AssistMove would set it, to the twip.
         window_->Move(static_cast<double>(nx), static_cast<double>(ny));
         window_->FollowBubble();
+        if (Orphaned())
+            return;
         if (walking_)
-            StandOnFirstFrame();
+            StandOnFirstFrame(); // events run
+        if (Orphaned())
+            return;
         if (!window_)
             return Fail(NoWindow());
         emit d_.q->AssistIsMove();

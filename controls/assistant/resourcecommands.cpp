@@ -111,8 +111,9 @@ QVariant HelpAssistent::AnimationList()
 
 bool HelpAssistent::ShowAnimation(const QString& Name)
 {
-    hbctl::frmAssi* w = LoadedWindow();
-    if (!w)
+    QPointer<HelpAssistent> self(this);
+    hbctl::frmAssi* w = LoadedWindow(); // events run: the control may be gone after it
+    if (!w || !self)
         return false;
     // The loader announces the new animation as this control's AnimationBegin.
     const QMetaObject::Connection link = connect(w, &hbctl::frmAssi::AnimationBegin, this, &HelpAssistent::AnimationBegin);
@@ -123,8 +124,9 @@ bool HelpAssistent::ShowAnimation(const QString& Name)
 
 void HelpAssistent::StopSound()
 {
+    QPointer<HelpAssistent> self(this);
     hbctl::frmAssi* w = LoadedWindow();
-    if (!w || !hbctl::StopSoundNow())
+    if (!w || !self || !hbctl::StopSoundNow())
         return;
     // The player's own report of this stop would come twice.
     Private::ClearTimerMark(w->Timer1(), QStringLiteral("$$STOPSOUND"));

@@ -238,17 +238,20 @@ int HelpAssistent::Speak(const QString& Text)
 
 void HelpAssistent::StopSpeaking()
 {
-    for (const int number : d->queue->Speaking())
-        d->queue->Stop(number);
-    d->speech->Stop();
+    // A handler of the reports may delete the control.
+    QPointer<HelpAssistent> self(this);
+    d->queue->StopSpeaking();
+    if (self)
+        d->speech->Stop();
 }
 
 bool HelpAssistent::SpeechEnabled() const { return d->speech->enabled; }
 void HelpAssistent::setSpeechEnabled(bool value)
 {
     d->speech->enabled = value;
+    QPointer<HelpAssistent> self(this);
     emit PropertyChanged(QStringLiteral("SpeechEnabled"));
-    if (!value)
+    if (self && !value)
         d->speech->Stop();
 }
 

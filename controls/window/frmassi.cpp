@@ -314,10 +314,18 @@ void frmAssi::paintEvent(QPaintEvent*)
 bool frmAssi::eventFilter(QObject* watched, QEvent* event)
 {
     // A drag starts where the button went down on the character or the title.
-    if (event->type() == QEvent::MouseButtonPress)
-        pressGlobal_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-    if (event->type() == QEvent::MouseButtonRelease)
-        releaseSeen_ = true;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        pressGlobal_ = me->globalPosition().toPoint();
+        awaitingRelease_ |= me->button();
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        // A drag that lost the release reported it already; one press, one release.
+        if (!(awaitingRelease_ & button))
+            return true;
+        awaitingRelease_ &= ~Qt::MouseButtons(button);
+    }
     return Form::eventFilter(watched, event);
 }
 
@@ -345,22 +353,23 @@ void frmAssi::OnMouseUp()
 
 void frmAssi::BeginDrag(int button, platform::Control* pressed)
 {
-    HideBubble();
-    if (button != 1)
-        return;
     QPointer<frmAssi> self(this);
     QPointer<platform::Control> control(pressed);
-    platform::DoEvents();
-    if (!self)
+    HideBubble();
+    if (!self || button != 1)
         return;
-    releaseSeen_ = false;
-    const bool wasDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    platform::DoEvents();
+    // A handler of the press may have closed the assistant: nothing is left to drag.
+    if (!self || !IsLoaded() || IsUnloading() || !isVisible())
+        return;
     platform::DragWindow(this, pressGlobal_);
     if (!self)
         return;
     // A drag may take the release for itself; the pressed control reports it all the same,
-    // so that every press has its release.
-    if (control && wasDown && !releaseSeen_) {
+    // so that every press has its release (and a release that comes late is not reported
+    // twice).
+    if (control && (awaitingRelease_ & Qt::LeftButton)) {
+        awaitingRelease_ &= ~Qt::MouseButtons(Qt::LeftButton);
         const QPoint at = control->mapFromGlobal(QCursor::pos());
         emit control->MouseUp(1, platform::ShiftCode(QGuiApplication::keyboardModifiers()),
                               static_cast<float>(platform::Screen::ToTwipsX(at.x())),

@@ -186,7 +186,8 @@ private:
     QPointer<QWidget> thisBubbleForm_;
     bool busy_ = false;
     QPoint pressGlobal_; // where the last button press on the window went down
-    bool releaseSeen_ = false; // the control under a drag got its button's release
+    // Buttons pressed on the character or the title whose release is still to be reported.
+    Qt::MouseButtons awaitingRelease_;
     QPointer<QWidget> followed_; // the bubble FollowBubble keeps at bubbleOffset_
     QPoint bubbleOffset_;        // pixels from the window's top-left corner
 };

@@ -15,16 +15,19 @@
 #include "platform/picturebox.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -359,6 +362,53 @@ TEST_F(Bubble, EscapePressesItOnlyInItsOwnWindow)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(Bubble, TheHostsOwnShortcutOnEscapeWins)
+{
+    hbctl::InstallEscape(form.get());
+    QSignalSpy clicks(cancel, &HelpButton::Click);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The host's shortcut in the bubble's own window, and one for the whole application
+    // on its main form.
+    const struct {
+        const char* name;
+        std::function<QObject*(QSignalSpy*&)> make;
+    } cases[] = {
+        {"a shortcut of the bubble form",
+         [this](QSignalSpy*& spy) {
+             auto* s = new QShortcut(QKeySequence(Qt::Key_Escape), form.get());
+             spy = new QSignalSpy(s, &QShortcut::activated);
+             return s;
+         }},
+        {"an application-wide action of another form",
+         [](QSignalSpy*& spy) {
+             auto* main = new QWidget;
+             auto* action = new QAction(main);
+             action->setShortcut(QKeySequence(Qt::Key_Escape));
+             action->setShortcutContext(Qt::ApplicationShortcut);
+             main->addAction(action);
+             main->show();
+             spy = new QSignalSpy(action, &QAction::triggered);
+             return main;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy* hostSpy = nullptr;
+        std::unique_ptr<QObject> owner(c.make(hostSpy));
+        std::unique_ptr<QSignalSpy> spy(hostSpy);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Escape);
+        EXPECT_EQ(spy->count(), 1);
+        EXPECT_EQ(clicks.count(), 0) << "the bubble took the host's key";
+    }
+    // Without them Escape presses Cancel again.
+    QTest::keyClick(ok, Qt::Key_Escape);
     EXPECT_EQ(clicks.count(), 1);
 }
 

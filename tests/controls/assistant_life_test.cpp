@@ -157,6 +157,28 @@ TEST_F(AssistantLife, StopCancelsTheRunningAndAWaitingRequest)
     EXPECT_FALSE(a->Stop(99));
 }
 
+TEST_F(AssistantLife, StopAllReportsEveryRequestOnceInItsOrder)
+{
+    OpenWith(kWalker);
+    a->Wait(60);
+    ASSERT_TRUE(platform::WaitUntil([&] { return log.events.contains("RequestStart(1)"); }, kPatienceMs));
+    constexpr int kQueued = 20000;
+    for (int i = 0; i < kQueued; ++i)
+        a->Wait(60);
+    log.events.clear();
+    QList<RequestStatus> statuses;
+    QObject::connect(a, &HelpAssistent::RequestComplete, [&](int, RequestStatus s) { statuses << s; });
+    a->StopAll();
+    ASSERT_EQ(completed.size(), kQueued + 1);
+    for (int i = 0; i <= kQueued; ++i)
+        ASSERT_EQ(completed[i], i + 1);
+    EXPECT_EQ(statuses.count(rsCancelled), kQueued + 1);
+    // Nothing is left to start, and a new request runs at once.
+    const int next = a->Wait(0);
+    ASSERT_TRUE(RunUntilComplete(next));
+    EXPECT_EQ(log.events.filter(QStringLiteral("RequestStart")), QStringList{QStringLiteral("RequestStart(%1)").arg(next)});
+}
+
 TEST_F(AssistantLife, StopAllDuringAMoveLeavesTheWindowWhereItWas)
 {
     OpenWith(kWalker, 0, 0);
@@ -332,6 +354,34 @@ TEST_F(AssistantLife, IdlingBeginsOnlyAfterTheSetTimeAndARequestEndsItAtOnce)
     log.events.clear();
     platform::WaitUntil([] { return false; }, 1300);
     EXPECT_FALSE(log.events.contains(QStringLiteral("IdleBegin")));
+}
+
+TEST_F(AssistantLife, AModalMessageEndsIdlingUntilItIsAnswered)
+{
+    // A slow idle animation, so that the message comes while it plays.
+    OpenWith({{"IdleSlow", "1;400,2;400,3;400,4;0"}});
+    a->setIdleSeconds(1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return a->Idling() && log.events.contains("AnimationBegin"); }, kPatienceMs));
+    log.events.clear();
+    bool idlingDuringMessage = true;
+    QStringList seenDuringMessage;
+    QObject context;
+    assistant_test::When([this] { return assistant_test::MessageUp(host.get()); },
+                         [&] {
+                             idlingDuringMessage = a->Idling();
+                             // Longer than the idle time: idling must not begin under a message.
+                             platform::WaitUntil([] { return false; }, 1300);
+                             seenDuringMessage = log.events;
+                             emit hbctl::frmBubble::Existing()->Button(0)->Click();
+                         },
+                         &context);
+    a->AssistMessage(host.get(), QStringLiteral("Wake up"), true);
+    EXPECT_FALSE(idlingDuringMessage);
+    EXPECT_EQ(seenDuringMessage.count(QStringLiteral("IdleEnd")), 1);
+    EXPECT_FALSE(seenDuringMessage.contains(QStringLiteral("IdleBegin")));
+    EXPECT_LT(seenDuringMessage.indexOf(QStringLiteral("IdleEnd")), seenDuringMessage.indexOf(QStringLiteral("BubbleIsVisible()")));
+    // Answered, the count starts again.
+    ASSERT_TRUE(platform::WaitUntil([&] { return a->Idling(); }, kPatienceMs));
 }
 
 TEST_F(AssistantLife, IdleAnimationsNeverRepeatAtOnce)
