@@ -78,6 +78,8 @@ class Q_DECL_HIDDEN HelpAssistent::Private {
 public:
     explicit Private(HelpAssistent* owner);
     ~Private();
+    // For the library's own tests and fuzzers.
+    static Private* Of(HelpAssistent* control) { return control->d.get(); }
     HelpAssistent* q;
     QString resourceError; // why the last OpenResource failed
 
