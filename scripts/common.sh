@@ -39,6 +39,8 @@ HB_PACKAGES=(
   # a screen reader's view in the tests: the accessibility bus, its Python client and a
   # private session bus to run them on
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  # the Python module: PyQt6 with its binding files, the SIP generator and Python's headers
+  python3-pyqt6 pyqt6-dev sip-tools python3-sipbuild python3-dev
 )
 
 hb_install_packages() {

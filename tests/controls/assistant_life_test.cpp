@@ -481,6 +481,94 @@ TEST_F(AssistantLife, AHandlerThatWaitsInItsOwnLoopHoldsTheQueueUntilItReturns)
     EXPECT_FALSE(duringWait.contains(QStringLiteral("RequestStart(2)")));
 }
 
+TEST_F(AssistantLife, TheHostMayDeleteTheControlFromAnEventOfTheQueue)
+{
+    OpenWith(kWalker);
+    // The file is the test controls' now.
+    ASSERT_TRUE(a->CloseResource());
+    struct Case {
+        const char* name;
+        // Connects the deleting handler, then queues and stops what makes it run.
+        std::function<void(QPointer<HelpAssistent>&)> run;
+    };
+    auto deleteOn = [](QPointer<HelpAssistent>& c, int number, bool atStart) {
+        auto gone = [c](int n) {
+            return [c, n](int got) {
+                if (got == n)
+                    delete c.data();
+            };
+        };
+        if (atStart)
+            QObject::connect(c, &HelpAssistent::RequestStart, gone(number));
+        else
+            QObject::connect(c, &HelpAssistent::RequestComplete,
+                             [f = gone(number)](int n, RequestStatus, const QString&) { f(n); });
+    };
+    const Case cases[] = {
+        {"at the start of a request",
+         [&](auto& c) {
+             deleteOn(c, 1, true);
+             c->Play(QStringLiteral("Wave"));
+             c->Wait(0);
+         }},
+        {"when a request is done, with more waiting",
+         [&](auto& c) {
+             deleteOn(c, 1, false);
+             c->Play(QStringLiteral("Wave"));
+             c->Wait(0);
+         }},
+        {"when a waiting request is stopped",
+         [&](auto& c) {
+             deleteOn(c, 2, false);
+             c->Play(QStringLiteral("Loop"));
+             c->Wait(0);
+             c->Wait(0);
+             c->Stop(2);
+         }},
+        {"when everything is stopped",
+         [&](auto& c) {
+             deleteOn(c, 2, false);
+             c->Wait(5);
+             c->Wait(0);
+             c->Wait(0);
+             c->StopAll();
+         }},
+        {"when the running request is stopped",
+         [&](auto& c) {
+             deleteOn(c, 1, false);
+             bool started = false;
+             QObject::connect(c, &HelpAssistent::RequestStart, [&started] { started = true; });
+             c->Play(QStringLiteral("Loop"));
+             c->Wait(0);
+             ASSERT_TRUE(platform::WaitUntil([&] { return started; }, kPatienceMs));
+             c->Stop(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseSharedWindows();
+        QPointer<HelpAssistent> control = new HelpAssistent(host.get());
+        ASSERT_TRUE(control->OpenResource(dir.filePath(QStringLiteral("life.anr"))));
+        ASSERT_TRUE(control->AssistOpen(host.get(), 1500, 1500));
+        c.run(control);
+        EXPECT_TRUE(platform::WaitUntil([&] { return control.isNull(); }, kPatienceMs));
+        // What the queue had left to do finds nothing freed.
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(AssistantLife, TheHostMayDeleteTheControlWhileTheWindowClosesWithItsForm)
+{
+    OpenWith(kWalker);
+    QPointer<HelpAssistent> control(a);
+    a = nullptr;
+    // Runs inside the events the closing window processes.
+    QTimer::singleShot(0, [control] { delete control.data(); });
+    host.reset(); // the window goes with the form that owns it
+    EXPECT_TRUE(control.isNull());
+    EXPECT_EQ(frmAssi::Existing() && frmAssi::Existing()->IsLoaded(), false);
+}
+
 TEST_F(AssistantLife, ADeletedControlLeavesTheWindowStillAndSilent)
 {
     OpenWith(kWalker, 0, 0);

@@ -3,13 +3,15 @@
 # Installs the built tree into a fresh prefix and builds two hosts against that prefix alone:
 # the example with CMake (find_package(hbctl)) and a small host with pkg-config. Both run
 # headless. Arguments: build tree, source tree, the project's version, extra compiler flags
-# (may be empty), and a resource file for the example (may be empty).
+# (may be empty), a resource file for the example (may be empty), and the Python the module
+# was built for (empty when it was not built).
 set -euo pipefail
 build=$1
 source=$2
 version=$3
 flags=${4:-}
 resource=${5:-}
+python=${6:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -123,6 +125,25 @@ if c++ $flags -o "$work/host" "$source/examples/pkgconfig/host.cpp" $(pkg-config
   fi
 else
   fail "the pkg-config host did not build"
+fi
+
+# The Python module, under the prefix's Python folder, loading the installed library.
+if [ -n "$python" ]; then
+  module=$(find "$prefix" -name 'hbctl.cpython-*.so' -o -name 'hbctl.abi3.so' | head -n1)
+  check test -n "$module"
+  # A sanitized module in an interpreter that is not: the sanitizer's runtime comes first.
+  preload=()
+  if [ -n "$flags" ]; then preload=(LD_PRELOAD="$(c++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0); fi
+  if [ -n "$module" ]; then
+    if out=$(env -u LD_LIBRARY_PATH "${preload[@]}" PYTHONPATH="$(dirname "$module")" timeout 60 "$python" -c \
+               'import sys; from PyQt6.QtWidgets import QApplication; import hbctl; app = QApplication(sys.argv); print(hbctl.__file__, hbctl.HbctlVersion(), hbctl.HelpAssistent().AssistTitle)' 2>&1); then
+      echo "$out"
+      check grep -q -F "$module $version" <<< "$out"
+    else
+      echo "$out"
+      fail "the installed Python module did not load"
+    fi
+  fi
 fi
 
 # Character authoring: the tools and the CMake function come with the package; the
