@@ -9,6 +9,7 @@
 #include "controls/common/aboutbox.h"
 #include "controls/common/controlface.h"
 #include "controls/common/funktionen.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "speech.h"
@@ -33,7 +34,6 @@
 #include <vector>
 
 using hbctl::IsLoadedForm;
-using hbctl::LoadedWindow;
 using hbctl::UnloadForm;
 
 HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this))
@@ -64,6 +64,10 @@ HelpAssistent::~HelpAssistent()
         Private::TakeDown(window, bubble);
     d->openObject = nullptr;
     d->closeObject = nullptr;
+    // A character of its own goes with the control (its engine, below); the others keep
+    // theirs running.
+    if (!d->engine->IsShared())
+        return;
     try {
         if (hbctl::frmStorage* f = hbctl::frmStorage::Existing())
             f->Unload();
@@ -207,6 +211,16 @@ int HelpAssistent::BubbleAnimationRadiusY() const { return d->bubbleAnimationRad
 HB_ZOOM_SETTER(BubbleAnimationRadiusY, bubbleAnimationRadiusY, int, HB_AS_IS)
 quint32 HelpAssistent::BubbleAnimationLineColor() const { return d->bubbleAnimationLineColor; }
 HB_ZOOM_SETTER(BubbleAnimationLineColor, bubbleAnimationLineColor, quint32, HB_AS_IS)
+bool HelpAssistent::OwnWindow() const { return d->ownWindow; }
+void HelpAssistent::setOwnWindow(bool value)
+{
+    d->ownWindow = value;
+    QPointer<HelpAssistent> self(this);
+    emit PropertyChanged(QStringLiteral("OwnWindow"));
+    if (self)
+        d->ApplyOwnWindow();
+}
+
 QFont HelpAssistent::AssistTitleFont() const { return d->titleFont; }
 HB_SIMPLE_SETTER(AssistTitleFont, titleFont, const QFont&)
 
@@ -310,6 +324,7 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
         t.push_back(Field(QStringLiteral("SpeechPitch"), Int32(0), [](auto& p) -> auto& { return p.speech->pitch; }));
         t.push_back(Field(QStringLiteral("SpeechVolume"), Int32(100), [](auto& p) -> auto& { return p.speech->volume; }));
         t.push_back(Field(QStringLiteral("BubbleSpeak"), false, [](auto& p) -> auto& { return p.speech->bubbleSpeak; }));
+        t.push_back(Field(QStringLiteral("OwnWindow"), false, [](auto& p) -> auto& { return p.ownWindow; }));
         return t;
     }();
     return table;
@@ -352,6 +367,8 @@ void HelpAssistent::ReadProperties(const platform::PropertyBag& bag)
             s.set(*d, bag.ReadProperty(s.key, Private::DefaultOf(s, ambient)));
         }
     }
+    // The control shows the character the form was saved with.
+    d->ApplyOwnWindow();
 }
 
 void HelpAssistent::ShowAboutBox()
@@ -361,41 +378,41 @@ void HelpAssistent::ShowAboutBox()
 
 // ---- read-only properties -------------------------------------------------------------------
 
-bool HelpAssistent::AssistVisible() const { return LoadedWindow() != nullptr; }
+bool HelpAssistent::AssistVisible() const { return d->LoadedWindow() != nullptr; }
 
 bool HelpAssistent::AssistModal() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w && w->Modal();
 }
 
 float HelpAssistent::AssistLeft() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Left()) : 0.0f;
 }
 
 float HelpAssistent::AssistTop() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Top()) : 0.0f;
 }
 
 float HelpAssistent::AssistHeight() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Height()) : 0.0f;
 }
 
 float HelpAssistent::AssistWidth() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Width()) : 0.0f;
 }
 
 QVariant HelpAssistent::BubbleForm() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     QWidget* form = w ? w->ThisBubbleForm() : nullptr;
     if (!form || qobject_cast<hbctl::frmBubble*>(form))
         return QString();
@@ -406,7 +423,8 @@ QVariant HelpAssistent::BubbleForm() const
 
 bool HelpAssistent::AssistOpen(QWidget* ParentForm, int x, int y)
 {
-    if (LoadedWindow())
+    d->ApplyOwnWindow();
+    if (d->LoadedWindow())
         return false;
     // Host handlers run from here on (AssistIsVisible, and anything while events are
     // processed): they may delete the control, its parent form or the window.
@@ -414,7 +432,7 @@ bool HelpAssistent::AssistOpen(QWidget* ParentForm, int x, int y)
     QPointer<QWidget> parent(ParentForm);
     Private::CallUnderWay call(*d);
     d->quitting = false;
-    QPointer<hbctl::frmAssi> w = hbctl::frmAssi::Instance();
+    QPointer<hbctl::frmAssi> w = d->engine->Window();
     auto gone = [&] { return !self || !w || !w->IsLoaded(); };
     d->SetAssistent(w);
     w->Load(); // AssistIsVisible, before the window is placed, titled and shown
@@ -448,7 +466,7 @@ bool HelpAssistent::AssistClose()
     if (!self)
         return true;
     try {
-        QPointer<hbctl::frmAssi> w = hbctl::frmAssi::Existing();
+        QPointer<hbctl::frmAssi> w = d->engine->ExistingWindow();
         if (w)
             w->setCloseStop(false);
         if (d->MyBubble && IsLoadedForm(d->MyBubble))
@@ -465,7 +483,7 @@ bool HelpAssistent::AssistMove(int& x, int& y)
     QPointer<HelpAssistent> self(this);
     if (!d->DismissBubble() || !self)
         return false;
-    QPointer<hbctl::frmAssi> w = LoadedWindow();
+    QPointer<hbctl::frmAssi> w = d->LoadedWindow();
     if (!w || !self)
         return false;
     const platform::RectPx r0 = platform::WindowRect(w);
@@ -528,7 +546,7 @@ void HelpAssistent::CentreWindows(QWidget* MyForm)
 void HelpAssistent::AssistPopupMenu(QMenu* Menu, const QVariant& Flags, const QVariant& x, const QVariant& y,
                                     const QVariant& DefaultMenu)
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     if (!w || !Menu)
         return;
     // x and y are twips in the window's client area; an omitted one is the mouse's.
@@ -566,7 +584,7 @@ HelpAssistent::Private::Message HelpAssistent::Private::BuiltInMessage(const QSt
 {
     Message m;
     m.loadBubble = [this]() -> QWidget* {
-        hbctl::frmBubble* form = hbctl::frmBubble::Instance();
+        hbctl::frmBubble* form = engine->MessageBubble();
         SetBubble(form);
         OnBubbleLoad(form);
         return form;

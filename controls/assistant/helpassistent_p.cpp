@@ -8,8 +8,12 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/common/funktionen.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
+#include "controls/window/frmstorage.h"
+#include "storage/resourcecheck.h"
+#include "storage/storage.h"
 #include "speech.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
@@ -45,9 +49,9 @@ bool EventHook::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-frmAssi* LoadedWindow()
+frmAssi* LoadedWindow(const CharacterEngine& engine)
 {
-    frmAssi* w = frmAssi::Existing();
+    frmAssi* w = engine.ExistingWindow();
     return w && IsFormLoaded(w) ? w : nullptr;
 }
 
@@ -73,8 +77,9 @@ void UnloadForm(QWidget* form)
 } // namespace hbctl
 
 using hbctl::IsLoadedForm;
-using hbctl::LoadedWindow;
 using hbctl::UnloadForm;
+
+hbctl::frmAssi* HelpAssistent::Private::LoadedWindow() const { return hbctl::LoadedWindow(*engine); }
 
 void HelpAssistent::Private::Drop(QList<QMetaObject::Connection>& links)
 {
@@ -136,7 +141,7 @@ void HelpAssistent::Private::SetBubble(QWidget* form)
         // Outlives the form's unload, which comes before the request.
         QObject::disconnect(answerLink);
         answerLink = QObject::connect(builtIn, &hbctl::frmBubble::AssistantUnloadRequested, q,
-                                      [] { RequestAssistUnload(); });
+                                      [this] { RequestAssistUnload(); });
     }
     if (auto* f = qobject_cast<platform::Form*>(form)) {
         bubbleLinks << QObject::connect(f, &platform::Form::Loaded, q, [this, f] { OnBubbleLoad(f); });
@@ -171,7 +176,7 @@ void HelpAssistent::Private::SetParentForm(QWidget* form)
 
 bool HelpAssistent::Private::WindowModal() const
 {
-    hbctl::frmAssi* w = hbctl::frmAssi::Existing();
+    hbctl::frmAssi* w = engine->ExistingWindow();
     return w && w->Modal();
 }
 
@@ -252,7 +257,10 @@ QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
     return QString(); // the built-in bubble, or a form that calls itself one
 }
 
-HelpAssistent::Private::Private(HelpAssistent* owner) : q(owner), speech(std::make_unique<hbctl::AssistantSpeech>(owner)) {}
+HelpAssistent::Private::Private(HelpAssistent* owner)
+    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(owner))
+{
+}
 
 HelpAssistent::Private::~Private() = default;
 
@@ -271,7 +279,7 @@ void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
     QPointer<QWidget> bubble(form);
     const QString name = BubbleNameOf(form);
     QPointer<QWidget> remembered;
-    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing()) {
+    if (hbctl::frmAssi* w = engine->ExistingWindow()) {
         remembered = w->ThisBubbleForm();
         w->setThisBubbleForm(nullptr);
     }
@@ -326,7 +334,7 @@ void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
 
 void HelpAssistent::Private::RequestAssistUnload()
 {
-    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing(); w && w->IsLoaded())
+    if (hbctl::frmAssi* w = engine->ExistingWindow(); w && w->IsLoaded())
         w->Unload();
 }
 
@@ -474,6 +482,7 @@ bool HelpAssistent::Private::Present(const Message& m)
     // processed): each step looks again at what they may have deleted. `m` is the caller's.
     QPointer<HelpAssistent> self(q);
     const QPointer<QWidget> parent(m.parentForm);
+    ApplyOwnWindow();
     CallUnderWay call(*this);
     const bool wasOpen = LoadedWindow() != nullptr;
     if (!self)
@@ -497,7 +506,7 @@ bool HelpAssistent::Private::Present(const Message& m)
         if (!self)
             return false;
         CloseWithBubble = true;
-        w = hbctl::frmAssi::Instance();
+        w = engine->Window();
         SetAssistent(w);
         form = m.loadBubble();
         if (!self)
@@ -507,7 +516,7 @@ bool HelpAssistent::Private::Present(const Message& m)
     } else {
         if (m.hostForm)
             CloseWithBubble = true;
-        w = hbctl::frmAssi::Instance();
+        w = engine->Window();
         SetAssistent(w);
         w->Load();
         if (!self)
@@ -602,4 +611,35 @@ bool HelpAssistent::Private::Present(const Message& m)
         return self != nullptr;
     }
     return true;
+}
+
+void HelpAssistent::Private::ApplyOwnWindow()
+{
+    if (ownWindow == !engine->IsShared())
+        return;
+    // The character on the screen stays the control's until its window has closed.
+    if ((MyAssistent && MyAssistent->IsLoaded()) || callsUnderWay > 0)
+        return;
+    hbctl::CharacterEngine* old = engine;
+    if (ownWindow) {
+        ownEngine = std::make_unique<hbctl::CharacterEngine>();
+        engine = ownEngine.get();
+        // The character the control had open comes along; the shared file stays to the others.
+        hbctl::frmStorage* had = old->ExistingStorage();
+        bool open = false;
+        try {
+            open = !openedFile.isEmpty() && had && had->IsLoaded() && had->Storage1().Opened();
+        } catch (const std::exception&) {
+        }
+        if (open) {
+            try {
+                engine->Storage()->Storage1().Open(openedFile);
+            } catch (const std::exception& e) {
+                resourceError = storage::OpenFailureReason(openedFile, e);
+            }
+        }
+    } else {
+        engine = &hbctl::CharacterEngine::Shared();
+        ownEngine.reset(); // its window is closed; its file closes with it
+    }
 }

@@ -26,6 +26,7 @@ class Timer;
 namespace hbctl {
 
 class AssistantSpeech;
+class CharacterEngine;
 class frmAssi;
 class frmBubble;
 
@@ -60,8 +61,8 @@ private:
     Handler handler_;
 };
 
-// The assistant window when it is loaded.
-frmAssi* LoadedWindow();
+// The engine's assistant window when it is loaded (events run, as for IsFormLoaded).
+frmAssi* LoadedWindow(const CharacterEngine& engine);
 // A bubble form: a form until it unloads, a plain window until it is closed or deleted.
 bool IsLoadedForm(QWidget* form);
 // Unloads a bubble form: a form's unload, a plain window's close.
@@ -79,6 +80,18 @@ public:
     explicit Private(HelpAssistent* owner);
     ~Private();
     HelpAssistent* q;
+    static Private& Of(HelpAssistent* control) { return *control->d; }
+
+    // The character the control shows: the process's shared one, or with OwnWindow one of
+    // its own. A change of OwnWindow takes effect once the control's window is closed.
+    hbctl::CharacterEngine* engine = nullptr;
+    std::unique_ptr<hbctl::CharacterEngine> ownEngine;
+    bool ownWindow = false;
+    QString openedFile; // the file this control's last successful OpenResource opened
+    // Moves the control to the engine OwnWindow asks for, when its window is closed.
+    void ApplyOwnWindow();
+    // The engine's window when it is loaded (events run).
+    hbctl::frmAssi* LoadedWindow() const;
     QString resourceError; // why the last OpenResource failed
 
     // Settings (public properties); their defaults come from the settings table.
@@ -155,7 +168,7 @@ public:
 
     // A plain bubble window was closed (or deleted, then `form` is none).
     void OnPlainBubbleGone(QWidget* form);
-    static void RequestAssistUnload();
+    void RequestAssistUnload();
 
     // --- transitions and owners ------------------------------------------------------------
     static void Transition(hbctl::frmAssi* w, Animations animation, QWidget* object, Directions direction, int action);

@@ -7,6 +7,7 @@
 #include "speech.h"
 #include "speech/speaker.h"
 
+#include "controls/engine/characterengine.h"
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/error.h"
@@ -59,7 +60,7 @@ public:
     {
         links_.Drop();
         pass_.stop();
-        StopPlayer();
+        StopPlayer(EngineOf(q_));
     }
 
 protected:
@@ -74,7 +75,8 @@ protected:
 
     void Start() override
     {
-        if (!OpenWindow())
+        frmAssi* window = OpenWindow(EngineOf(q_));
+        if (!window)
             return Fail(NoWindow());
         QString why;
         const QString name = Resolve(why);
@@ -97,15 +99,20 @@ protected:
             links_.Drop();
             return Fail(QStringLiteral("the animation \"%1\" could not be loaded").arg(name));
         }
-        const int pass = PassWithoutEndMs();
+        const int pass = PassWithoutEndMs(EngineOf(q_).Courses());
         if (pass >= 0) {
             pass_.start(pass);
             return;
         }
-        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationEnd, q_, [this] {
+        auto ended = [this] {
             links_.Drop();
             Done();
-        }));
+        };
+        // The control that opened the window hears AnimationEnd; every control sharing the
+        // window hears from the window itself, once the tick is over.
+        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationEnd, q_, ended));
+        if (window == OpenWindow(EngineOf(q_)))
+            links_.Add(QObject::connect(window, &frmAssi::AnimationFinished, q_, ended));
     }
 
     HelpAssistent* q_;
@@ -124,7 +131,7 @@ public:
 protected:
     QString Resolve(QString& why) override
     {
-        frmAssi* w = OpenWindow();
+        frmAssi* w = OpenWindow(EngineOf(q_));
         const QWidget* body = w->Picture1();
         const QPoint centre = body->mapToGlobal(body->rect().center());
         const QPoint target(platform::Screen::ToPixelsX(x_), platform::Screen::ToPixelsY(y_));
@@ -152,7 +159,7 @@ public:
             return;
         glide_->Stop();
         if (walking_)
-            StopPlayer();
+            StopPlayer(*d_.engine);
     }
     void AfterCancel() override
     {
@@ -160,7 +167,7 @@ public:
             return;
         QPointer<HelpAssistent> q(d_.q);
         if (walking_)
-            StandOnFirstFrame();
+            StandOnFirstFrame(*d_.engine);
         if (q && window_ && moved_)
             emit q->AssistIsMove();
     }
@@ -168,7 +175,7 @@ public:
 protected:
     void Start() override
     {
-        window_ = OpenWindow();
+        window_ = OpenWindow(*d_.engine);
         if (!window_)
             return Fail(NoWindow());
         qint64 nx = 0;
@@ -231,7 +238,7 @@ private:
         if (Orphaned())
             return;
         if (walking_)
-            StandOnFirstFrame(); // events run
+            StandOnFirstFrame(*d_.engine); // events run
         if (Orphaned())
             return;
         if (!window_)
@@ -275,7 +282,7 @@ public:
 protected:
     void Start() override
     {
-        if (OpenWindow())
+        if (OpenWindow(*d_.engine))
             return Done();
         // At its last place; the first time in the middle of the screen.
         QPoint at = d_.lastPlace;
@@ -303,7 +310,7 @@ public:
 protected:
     void Start() override
     {
-        frmAssi* w = OpenWindow();
+        frmAssi* w = OpenWindow(*d_.engine);
         if (!w)
             return Done();
         d_.lastPlace = QPoint(w->Left(), w->Top());
@@ -377,7 +384,7 @@ public:
 protected:
     void Start() override
     {
-        frmAssi* w = OpenWindow();
+        frmAssi* w = OpenWindow(*d_.engine);
         if (!w)
             return Fail(NoWindow());
         if (w->Modal())
@@ -398,12 +405,54 @@ private:
     QString text_;
 };
 
+// Waits for a request of another control's queue (or an earlier one of its own).
+class WaitForRequest : public Request {
+public:
+    WaitForRequest(HelpAssistent::Private& d, HelpAssistent* other, int number) : d_(d), other_(other), number_(number) {}
+    void Cancel() override { links_.Drop(); }
+    bool NeedsWindow() const override { return false; }
+
+protected:
+    void Start() override
+    {
+        if (!other_)
+            return Fail(Gone());
+        if (other_ == d_.q) {
+            // Its own queue runs one request at a time: earlier ones are over, later ones
+            // could never start while this one waits.
+            if (number_ >= Number())
+                return Fail(QStringLiteral("a request cannot wait for itself or a later request of its own assistant"));
+            return Done();
+        }
+        const RequestQueue& queue = *HelpAssistent::Private::Of(other_).queue;
+        if (!queue.Pending(number_))
+            return Done();
+        links_.Add(QObject::connect(&queue, &RequestQueue::Completed, d_.q, [this](int n) {
+            if (n != number_)
+                return;
+            links_.Drop();
+            Done();
+        }));
+        links_.Add(QObject::connect(other_, &QObject::destroyed, d_.q, [this] {
+            links_.Drop();
+            Fail(Gone());
+        }));
+    }
+
+private:
+    static QString Gone() { return QStringLiteral("the assistant waited for was deleted"); }
+
+    HelpAssistent::Private& d_;
+    QPointer<HelpAssistent> other_;
+    int number_;
+    Links links_;
+};
+
 } // namespace
 
-frmAssi* OpenWindow()
-{
-    return frmAssi::IsInstanceLoaded() ? frmAssi::Existing() : nullptr;
-}
+frmAssi* OpenWindow(const CharacterEngine& engine) { return engine.OpenWindow(); }
+
+CharacterEngine& EngineOf(HelpAssistent* q) { return *HelpAssistent::Private::Of(q).engine; }
 
 QString DirectionAnimation(const QString& prefix, double dx, double dy)
 {
@@ -414,9 +463,8 @@ QString DirectionAnimation(const QString& prefix, double dx, double dy)
     return prefix + (dy > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
 }
 
-int PassWithoutEndMs()
+int PassWithoutEndMs(BitmapsDefs& list)
 {
-    BitmapsDefs& list = BitmapsDefs::Instance();
     const int n = list.Count();
     qint64 ms = 0;
     for (int i = 1; i <= n; ++i) {
@@ -436,18 +484,18 @@ int PassWithoutEndMs()
     return static_cast<int>(std::min<qint64>(ms, qint64{24} * 3600 * 1000));
 }
 
-void StopPlayer()
+void StopPlayer(const CharacterEngine& engine)
 {
-    if (frmAssi* w = OpenWindow())
+    if (frmAssi* w = OpenWindow(engine))
         w->Timer1()->setEnabled(false);
 }
 
-void StandOnFirstFrame()
+void StandOnFirstFrame(const CharacterEngine& engine)
 {
-    frmAssi* w = OpenWindow();
+    frmAssi* w = OpenWindow(engine);
     if (!w)
         return;
-    BitmapsDefs& list = BitmapsDefs::Instance();
+    BitmapsDefs& list = w->Parts().courses;
     if (list.Count() > 0 && !list.Item(1).IsWave) {
         QPointer<frmAssi> window(w);
         w->setAnimatorLast(1);
@@ -491,6 +539,10 @@ std::unique_ptr<Request> MakeSpeakRequest(HelpAssistent::Private& d, const QStri
 std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text)
 {
     return std::make_unique<ThinkRequest>(d, text);
+}
+std::unique_ptr<Request> MakeWaitForRequest(HelpAssistent::Private& d, HelpAssistent* other, int number)
+{
+    return std::make_unique<WaitForRequest>(d, other, number);
 }
 
 } // namespace hbctl

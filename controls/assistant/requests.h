@@ -13,11 +13,15 @@
 
 namespace hbctl {
 
+class BitmapsDefs;
+class CharacterEngine;
 class frmAssi;
 
-// The assistant window when it is open. Unlike the loaded-form test of the shared routines
-// it processes no events, so a request's start or the idle check runs in one piece.
-frmAssi* OpenWindow();
+// The engine's assistant window when it is open. Unlike the loaded-form test of the shared
+// routines it processes no events, so a request's start or the idle check runs in one piece.
+frmAssi* OpenWindow(const CharacterEngine& engine);
+// The engine of the character the control shows.
+CharacterEngine& EngineOf(HelpAssistent* q);
 
 // The animation for a direction (dx, dy in pixels, y downwards): `prefix` + Left, Right,
 // Up or Down. Mostly sideways (a diagonal counts as sideways) is Left or Right; no
@@ -27,12 +31,12 @@ QString DirectionAnimation(const QString& prefix, double dx, double dy);
 // For a course that never reports its end: how long until it repeats (one pass) or halts
 // on a frame of time 0 in its middle, in milliseconds. -1 when it ends with AnimationEnd
 // (or nothing plays).
-int PassWithoutEndMs();
+int PassWithoutEndMs(BitmapsDefs& list);
 
 // Stops the player: the character stays on the frame it shows.
-void StopPlayer();
+void StopPlayer(const CharacterEngine& engine);
 // Ends a repeating animation on its first frame, the pose a walk stands in.
-void StandOnFirstFrame();
+void StandOnFirstFrame(const CharacterEngine& engine);
 
 // The name of the open file's animation called `name` (in any case) as the file spells it;
 // empty when there is none.
@@ -46,5 +50,6 @@ std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d);
 std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d);
 std::unique_ptr<Request> MakeSpeakRequest(HelpAssistent::Private& d, const QString& text);
 std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text);
+std::unique_ptr<Request> MakeWaitForRequest(HelpAssistent::Private& d, HelpAssistent* other, int number);
 
 } // namespace hbctl
