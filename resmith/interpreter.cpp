@@ -10,6 +10,7 @@
 #include "platform/picture.h"
 #include "shared/textroutines.h"
 #include "storage/errors.h"
+#include "storage/resourcecheck.h"
 #include "storage/storage.h"
 
 #include <QDir>
@@ -211,6 +212,7 @@ const Interpreter::Command Interpreter::kCommands[] = {
     {"SetBackColor", &Interpreter::SetBackColor},
     {"ImportGifAnimation", &Interpreter::ImportGifAnimation},
     {"ImportSpriteSheet", &Interpreter::ImportSpriteSheet},
+    {"ImportDoubleBitmap", &Interpreter::ImportDoubleBitmap},
 };
 
 Interpreter::Interpreter(Console& console, storage::Storage& Storage1) : console_(console), Storage1_(Storage1) {}
@@ -806,6 +808,37 @@ Interpreter::Flow Interpreter::ImportSpriteSheet(const Args& a)
     StoreAnimation(name, frames);
     Log(QStringLiteral("Load sprite sheet from ") + source + QStringLiteral(" into animation ") + name
         + QStringLiteral(", %1 frames  OK").arg(frames.FrameCount()));
+    return Flow::Next;
+}
+
+Interpreter::Flow Interpreter::ImportDoubleBitmap(const Args& a)
+{
+    const QString source = shared::FieldOf(a.rest, kSpace, 1);
+    const QString name = shared::FieldOf(a.rest, kSpace, 2);
+    if (source.isEmpty() || name.isEmpty() || name.contains(u'\\') || !shared::FieldOf(a.rest, kSpace, 3).isEmpty())
+        return CommandError(QStringLiteral("Not correct argument (source bitmap)"), a.line);
+    // The strip it doubles comes first: its size is what this one must be twice of.
+    const QString normal = QStringLiteral("\\BITMAPS\\") + name;
+    if (!HasElement(QStringLiteral("\\"), QStringLiteral("BITMAPS")) || !HasElement(QStringLiteral("\\BITMAPS"), name))
+        throw platform::Error(errors::InvalidImport,
+                              QStringLiteral("Import BITMAPS\\%1 before its double-resolution strip").arg(name));
+    const platform::Picture strip = Storage1_.StreamToPicture(normal);
+    const QString file = ImportSource(source);
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile())
+        throw platform::Error(errors::FileNotFound, QString::fromLatin1(errors::FileNotFoundText));
+    const platform::Picture twice = platform::Picture::FromFile(file);
+    if (twice.IsEmpty())
+        throw platform::Error(errors::InvalidPicture, QString::fromLatin1(errors::InvalidPictureText));
+    if (strip.IsEmpty() || twice.WidthPx() != 2 * strip.WidthPx() || twice.HeightPx() != 2 * strip.HeightPx())
+        throw platform::Error(errors::InvalidImport, QStringLiteral("%1 is %2 x %3 pixels, twice BITMAPS\\%4 is %5 x %6")
+                                                         .arg(source).arg(twice.WidthPx()).arg(twice.HeightPx()).arg(name)
+                                                         .arg(2 * strip.WidthPx()).arg(2 * strip.HeightPx()));
+    const QString folder = QString::fromLatin1(storage::kDoubleBitmaps);
+    EnsureStorage(folder);
+    Storage1_.PictureToStream(twice, QStringLiteral("\\") + folder + QStringLiteral("\\") + name);
+    Log(QStringLiteral("Load double-resolution strip from ") + source + QStringLiteral(" into stream ") + folder
+        + QStringLiteral("\\") + name + QStringLiteral("  OK"));
     return Flow::Next;
 }
 

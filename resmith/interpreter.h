@@ -140,6 +140,7 @@ private:
     Flow SetBackColor(const Args& a);
     Flow ImportGifAnimation(const Args& a);
     Flow ImportSpriteSheet(const Args& a);
+    Flow ImportDoubleBitmap(const Args& a);
 
     void DoSaveAs(const QString& file);
     void DoCompress(const QString& file);

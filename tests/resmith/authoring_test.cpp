@@ -174,6 +174,27 @@ TEST_F(Authoring, ImportSpriteSheetCutsRowsLeftToRightAndBlendsAlpha)
     EXPECT_EQ(qRed(half), qBlue(half));
 }
 
+TEST_F(Authoring, ImportDoubleBitmapStoresTheStripAtTwiceItsSizeBesideTheOther)
+{
+    QImage sheet(8, 3, QImage::Format_RGB32);
+    sheet.fill(kRed);
+    ASSERT_TRUE(sheet.save("sheet.png"));
+    QImage twice(16, 6, QImage::Format_ARGB32);
+    twice.fill(qRgba(0, 0, 255, 128));
+    ASSERT_TRUE(twice.save("sheet@2x.png"));
+    ASSERT_EQ(Run(Crlf({"Silent", "OpenFile c.anr", "ImportSpriteSheet sheet.png Jump 2 1",
+                        "ImportDoubleBitmap sheet@2x.png Jump", "SaveFile"})),
+              0)
+        << console.Text().toStdString();
+    EXPECT_TRUE(console.Text().contains(
+        QStringLiteral("Load double-resolution strip from sheet@2x.png into stream BITMAPS2X\\Jump  OK")));
+    const QImage stored = Picture("c.anr", "BITMAPS2X\\Jump");
+    ASSERT_EQ(stored.size(), QSize(16, 6));
+    // Drawn for a 200 % screen over whatever is behind: the alpha channel stays.
+    EXPECT_EQ(qAlpha(stored.pixel(3, 3)), 128);
+    EXPECT_EQ(Picture("c.anr", "BITMAPS\\Jump").size(), QSize(8, 3));
+}
+
 // Each bad import stops the run with its report, on the log and on standard error.
 TEST_F(Authoring, BadImportsAreReportedWithScriptAndLine)
 {
@@ -214,6 +235,11 @@ TEST_F(Authoring, BadImportsAreReportedWithScriptAndLine)
         {{"ImportSpriteSheet sheet.png Jump 2 1", "ImportSpriteSheet sheet.png Jump 2 1"},
          QStringLiteral("1113 File Already Exists."), "(BITMAPS\\Jump)"},
         {{"SetBackColor red"}, QStringLiteral("Not correct argument (#RRGGBB)"), {}},
+        {{"ImportDoubleBitmap sheet.png"}, QStringLiteral("Not correct argument (source bitmap)"), {}},
+        {{"ImportDoubleBitmap sheet.png Jump"},
+         QStringLiteral("380 Import BITMAPS\\Jump before its double-resolution strip."), {}},
+        {{"ImportSpriteSheet sheet.png Jump 2 1", "ImportDoubleBitmap sheet.png Jump"},
+         QStringLiteral("380 sheet.png is 10 x 4 pixels, twice BITMAPS\\Jump is 20 x 8."), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.join(" | ").toStdString());
@@ -335,7 +361,8 @@ TEST(ResmithKeywords, ClosestCommandOnlyWhenNearEnough)
         SCOPED_TRACE(c.keyword.left(20).toStdString());
         EXPECT_EQ(resmith::ClosestCommand(c.keyword), c.closest);
     }
-    EXPECT_EQ(Interpreter::Keywords().size(), 19);
+    EXPECT_EQ(Interpreter::Keywords().size(), 20);
+    EXPECT_TRUE(Interpreter::Keywords().contains("ImportDoubleBitmap"));
     EXPECT_EQ(Interpreter::Keywords().first(), "Silent");
 }
 

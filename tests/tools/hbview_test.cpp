@@ -27,7 +27,9 @@ protected:
 
 TEST_F(HbviewCheck, APlayableFileHasNoProblems)
 {
-    WriteResource(File("good.anr"), GoodSpec(wave));
+    ResourceSpec spec = GoodSpec(wave);
+    spec.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 8, 8); // the same frames for a 200 % screen
+    WriteResource(File("good.anr"), spec);
     const hbview::ResourceReport r = hbview::CheckResourceFile(File("good.anr"));
     EXPECT_TRUE(r.opened);
     EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
@@ -66,6 +68,8 @@ TEST_F(HbviewCheck, EachPlantedFaultIsNamed)
          "animation Walk: strip picture BITMAPS\\Run is missing or unreadable"},
         {"no marker", [](ResourceSpec& s) { s.texts.remove("INFO\\Version"); },
          "Version marker missing: INFO\\Version must hold \"Velmora Hintbox 1.0\""},
+        {"double strip not twice the size", [](ResourceSpec& s) { s.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 4, 4); },
+         "animation Walk: strip BITMAPS2X\\Walk is 8 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
         {"no frame size", [](ResourceSpec& s) { s.texts["INFO\\Width"] = "0"; },
          "INFO\\Width and INFO\\Height must give the frame size in pixels (found 0 x 4)"},
     };
@@ -217,11 +221,13 @@ TEST_F(HbviewCheck, MissingQueueAndIdleAnimationsAreNotes)
     animation("GestureDown", "1;0");
     animation("IdleNod", "1,2");
     spec.texts["SPEECH\\Voice"] = "en";
+    spec.pictures["BITMAPS2X\\Jump"] = SolidStrip(1, 8, 8);
     WriteResource(File("odd.anr"), spec);
     const hbview::ResourceReport odd = hbview::CheckResourceFile(File("odd.anr"));
     EXPECT_TRUE(odd.problems.isEmpty()) << odd.problems.join('\n').toStdString();
     EXPECT_EQ(odd.notes,
-              (QStringList{"no mouth set (SPEECH\\MOUTH or SPEECH\\ANIMATIONS\\name): no mouth moves while the character speaks",
+              (QStringList{"BITMAPS2X\\Jump doubles no strip of BITMAPS, so it is never shown",
+                           "no mouth set (SPEECH\\MOUTH or SPEECH\\ANIMATIONS\\name): no mouth moves while the character speaks",
                            "MoveLeft plays once, but a walk should repeat while the window glides (give its last item a time above 0)",
                            "MoveLeft begins with a sound item; its first item should be the frame the character stands in when the walk ends",
                            "GestureUp repeats: GestureAt counts it done after one pass and it goes on playing (end it with a time of 0)",

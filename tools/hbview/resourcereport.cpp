@@ -81,8 +81,15 @@ void CheckAnimation(storage::Storage& s, const QString& name, int frameW, int fr
         if (strip.HeightPx() < frameH)
             problem(QStringLiteral("strip BITMAPS\\%1 is %2 pixels high, frames are %3").arg(a.bitmap).arg(strip.HeightPx()).arg(frameH));
     }
-    // The strip of twice the resolution, once a file can hold one, is checked here against
-    // this one: twice its width and height, the same frames.
+    // The strip of twice the resolution is optional; when there is one it must hold the same
+    // frames at twice the width and height, or a 200 % screen would cut it wrong.
+    const QString doubled = QString::fromLatin1(storage::kDoubleBitmaps);
+    platform::Picture twice;
+    if (!strip.IsEmpty() && storage::ReadStreamPicture(s, doubled, a.bitmap, twice)
+        && (twice.WidthPx() != 2 * strip.WidthPx() || twice.HeightPx() != 2 * strip.HeightPx()))
+        problem(QStringLiteral("strip %1\\%2 is %3 x %4 pixels, twice BITMAPS\\%2 is %5 x %6")
+                    .arg(doubled, a.bitmap).arg(twice.WidthPx()).arg(twice.HeightPx())
+                    .arg(2 * strip.WidthPx()).arg(2 * strip.HeightPx()));
     if (!defaultTime.isEmpty() && !IsValidTime(defaultTime))
         problem(QStringLiteral("DefaultTime \"%1\" is no time from 0 to 65535 ms").arg(defaultTime));
 
@@ -429,6 +436,11 @@ ResourceReport CheckResourceFile(const QString& path)
     const int frameH = h > 0 && h < 1e6 ? static_cast<int>(h) : 0;
     for (const QString& name : names)
         CheckAnimation(s, name, frameW, frameH, r);
+    const QString doubled = QString::fromLatin1(storage::kDoubleBitmaps);
+    const QStringList strips = ElementsOf(s, QStringLiteral("BITMAPS"));
+    for (const QString& e : ElementsOf(s, doubled))
+        if (!Contains(strips, e))
+            r.notes << QStringLiteral("%1\\%2 doubles no strip of BITMAPS, so it is never shown").arg(doubled, e);
     CheckSpeech(s, frameW, frameH, r);
     CheckQueueNames(r);
     try {
