@@ -452,6 +452,8 @@ void HelpAssistent::Private::ApplyBubbleAnimation()
 
 void HelpAssistent::Private::ApplyOwnWindow()
 {
+    if (ownEngine)
+        ownEngine->setName(q->objectName());
     if (ownWindow == !engine->IsShared())
         return;
     // The character on the screen stays the control's until its window has closed.
@@ -460,6 +462,7 @@ void HelpAssistent::Private::ApplyOwnWindow()
     hbctl::CharacterEngine* old = engine;
     if (ownWindow) {
         ownEngine = std::make_unique<hbctl::CharacterEngine>();
+        ownEngine->setName(q->objectName());
         engine = ownEngine.get();
         // The character the control had open comes along; the shared file stays to the others.
         hbctl::frmStorage* had = old->ExistingStorage();

@@ -53,6 +53,7 @@ frmAssi* CharacterEngine::Window()
         return frmAssi::Instance();
     if (!window_) {
         frmAssi* w = outside_->MakeWindow(parts_);
+        w->setObjectName(QStringLiteral("frmAssi_") + name_);
         // A window that has gone is never handed out again, even before it is deleted.
         connect(w, &platform::Form::Unloaded, this, [this, w] {
             if (window_ == w)
@@ -92,8 +93,10 @@ frmBubble* CharacterEngine::MessageBubble()
 {
     if (shared_)
         return frmBubble::Instance();
-    if (!bubble_ || (!bubble_->IsLoaded() && !bubble_->IsUnloading()))
+    if (!bubble_ || (!bubble_->IsLoaded() && !bubble_->IsUnloading())) {
         bubble_ = frmBubble::Create();
+        bubble_->setObjectName(QStringLiteral("frmBubble_") + name_);
+    }
     bubble_->Load();
     return bubble_;
 }

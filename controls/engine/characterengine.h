@@ -52,6 +52,9 @@ public:
     ~CharacterEngine() override;
 
     bool IsShared() const { return shared_; }
+    // Names the windows an engine of its own makes ("frmAssi_" and "frmBubble_" followed by
+    // it), so that tools which find windows by name tell its windows from the shared ones.
+    void setName(const QString& name) { name_ = name; }
     CharacterParts& Parts() const { return *parts_; }
 
     // The window: made (unloaded) when there is none; only asked; asked whether it is
@@ -72,6 +75,7 @@ private:
     explicit CharacterEngine(SharedTag);
 
     const bool shared_;
+    QString name_;
     std::unique_ptr<CharacterOutside> outside_;
     std::shared_ptr<CharacterParts> parts_;
     QPointer<frmAssi> window_;

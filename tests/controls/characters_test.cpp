@@ -164,6 +164,8 @@ TEST_F(Characters, TwoOwnCharactersPlayMoveAndThinkAtOnceEachInItsOwnWindow)
 {
     HelpAssistent* a = Add(true);
     HelpAssistent* b = Add(true);
+    a->setObjectName(QStringLiteral("A"));
+    b->setObjectName(QStringLiteral("B"));
     ASSERT_TRUE(a->OpenResource(File("a.anr", 32, 24)));
     ASSERT_TRUE(b->OpenResource(File("b.anr", 48, 40)));
     ASSERT_TRUE(a->AssistOpen(host.get(), 1500, 1500));
@@ -190,6 +192,9 @@ TEST_F(Characters, TwoOwnCharactersPlayMoveAndThinkAtOnceEachInItsOwnWindow)
     ASSERT_NE(wa, nullptr);
     ASSERT_NE(wb, nullptr);
     ASSERT_NE(wa, wb);
+    // Tools that find windows by name tell them from the shared one, and apart.
+    EXPECT_EQ(wa->objectName(), QStringLiteral("frmAssi_A"));
+    EXPECT_EQ(wb->objectName(), QStringLiteral("frmAssi_B"));
     // Each window shows its own file's frames, where its own control moved it.
     EXPECT_EQ(wa->AnimatorWidth(), 32 * 15);
     EXPECT_EQ(wb->AnimatorWidth(), 48 * 15);
