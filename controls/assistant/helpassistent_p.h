@@ -6,6 +6,7 @@
 #include "helpassistent.h"
 #include "idle.h"
 #include "requestqueue.h"
+#include "requests.h"
 
 #include <QImage>
 #include <QList>
@@ -75,10 +76,10 @@ using hbctl::ButtonSettings;
 using hbctl::EventHook;
 
 // Hidden: a nested class would otherwise share the exported class's visibility.
-class Q_DECL_HIDDEN HelpAssistent::Private {
+class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext {
 public:
     explicit Private(HelpAssistent* owner);
-    ~Private();
+    virtual ~Private();
     HelpAssistent* q;
     static Private& Of(HelpAssistent* control) { return *control->d; }
 
@@ -253,9 +254,17 @@ public:
     void SetUpLife();
     int Enqueue(std::unique_ptr<hbctl::Request> request);
     int idleSeconds = 0;
-    QPoint lastPlace; // where Hide found the window, twips
-    bool placeKnown = false;
+    std::optional<QPoint> lastPlace; // where Hide found the window, twips
     std::unique_ptr<hbctl::RequestQueue> queue;
     std::unique_ptr<hbctl::Idle> idle;
+
+    // What the requests reach of the control (requests.h).
+    HelpAssistent* Control() const override { return q; }
+    hbctl::CharacterEngine& Engine() const override { return *engine; }
+    bool MoveOnlyDesktop() const override { return moveOnlyDesktop; }
+    std::optional<QPoint>& LastPlace() override { return lastPlace; }
+    hbctl::AssistantSpeech& Speech() const override { return *speech; }
+    void ShowThought(const QString& text) override;
+    const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control).queue; }
 };
 

@@ -196,6 +196,16 @@ short HelpAssistent::AssistMessage(QWidget* ParentForm, const QString& Text, con
     return hbctl::BubbleAnswer();
 }
 
+void HelpAssistent::Private::ShowThought(const QString& text)
+{
+    Message m = BuiltInMessage(text);
+    m.parentForm = q->window();
+    // Its buttons close the bubble only, and nothing waits for them.
+    m.durable = true;
+    m.modal = false;
+    Present(m);
+}
+
 HelpAssistent::Private::Message HelpAssistent::Private::BuiltInMessage(const QString& text)
 {
     Message m;
