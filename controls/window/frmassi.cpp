@@ -598,8 +598,12 @@ void frmAssi::PlayerStep()
     if (!player_->Step())
         return;
     // Told from the event loop: the tick's own handlers (the opener's AnimationEnd) come
-    // first, and a listener that is not the opener hears of the end all the same.
-    QTimer::singleShot(0, this, [this] { emit AnimationFinished(); });
+    // first, and a listener that is not the opener hears of the end all the same; not when
+    // another animation has been loaded meanwhile, whose course has not ended.
+    QTimer::singleShot(0, this, [this, course = parts_->courses.Generation()] {
+        if (parts_->courses.Generation() == course)
+            emit AnimationFinished();
+    });
 }
 
 } // namespace hbctl
