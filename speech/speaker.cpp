@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 namespace speech {
@@ -31,10 +32,19 @@ Speaker& Speaker::Instance()
 {
     QPointer<Speaker>& s = TheSpeaker();
     if (!s) {
+        // The engine first, so that it is destroyed after the exit handler below has run.
+        Engine::Instance();
         s = new Speaker;
         // Gone with the application, before static destruction, so the worker is joined
         // while the engine and the sound output still exist.
         s->setParent(QCoreApplication::instance());
+        // A process may end with the application still there (std::exit, an application
+        // object never deleted): the worker stops before the engine it uses is destroyed.
+        static const int atExit = std::atexit([] {
+            if (Speaker* speaker = TheSpeaker())
+                speaker->StopWorker();
+        });
+        (void)atExit;
     }
     return *s;
 }
@@ -66,14 +76,20 @@ Speaker::Speaker()
 
 Speaker::~Speaker()
 {
+    StopWorker();
+    platform::SoundStream::Stop();
+}
+
+void Speaker::StopWorker()
+{
     {
         std::lock_guard<std::mutex> guard(lock_);
         quit_ = true;
         ++generation_;
     }
     wake_.notify_all();
-    worker_.join();
-    platform::SoundStream::Stop();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void Speaker::Run()

@@ -77,6 +77,8 @@ private:
     Speaker();
     ~Speaker() override;
 
+    // Ends the worker, waiting for what it is doing (an engine start, a synthesis step).
+    void StopWorker();
     void Run();
     void StartNext();
     void Tick();

@@ -80,8 +80,10 @@ class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext {
 public:
     explicit Private(HelpAssistent* owner);
     virtual ~Private();
+    // For the library's own tests and fuzzers, and for the requests of one control that
+    // reach another's queue.
+    static Private* Of(HelpAssistent* control) { return control->d.get(); }
     HelpAssistent* q;
-    static Private& Of(HelpAssistent* control) { return *control->d; }
 
     // The character the control shows: the process's shared one, or with OwnWindow one of
     // its own. A change of OwnWindow takes effect once the control's window is closed.
@@ -265,6 +267,6 @@ public:
     std::optional<QPoint>& LastPlace() override { return lastPlace; }
     hbctl::AssistantSpeech& Speech() const override { return *speech; }
     void ShowThought(const QString& text) override;
-    const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control).queue; }
+    const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control)->queue; }
 };
 

@@ -445,7 +445,7 @@ private:
 
 frmAssi* OpenWindow(const CharacterEngine& engine) { return engine.OpenWindow(); }
 
-CharacterEngine& EngineOf(HelpAssistent* q) { return *HelpAssistent::Private::Of(q).engine; }
+CharacterEngine& EngineOf(HelpAssistent* q) { return *HelpAssistent::Private::Of(q)->engine; }
 
 QString DirectionAnimation(const QString& prefix, double dx, double dy)
 {

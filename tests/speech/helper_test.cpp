@@ -10,10 +10,15 @@
 #include "speech/protocol.h"
 #include "speech/speaker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -252,4 +257,38 @@ TEST(SpeechHelperProcess, TheHelperRefusesBadNamesIgnoresLateStopsAndLeavesOnBro
     wire::Message m;
     EXPECT_EQ(helper.Next(m, 20000), HelperProcess::Read::Gone);
     EXPECT_EQ(helper.Kill(), QStringLiteral("status 2"));
+}
+
+// Whether a helper of this process runs (its program started, not yet greeted or greeted).
+bool HelperRuns()
+{
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.contains("(hbspeechd)") && fields.size() > 1 && fields[1] == self)
+            return true;
+    }
+    return false;
+}
+
+// A host that ends its process while the helper is still starting (std::exit from a handler,
+// or an application object that is never deleted): the speaker's worker is stopped before
+// the engine it uses goes with the other statics, and the process ends normally.
+TEST(SpeechAtExit, AProcessThatEndsWhileTheHelperStartsEndsNormally)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Engine::Instance();
+            Speaker::Instance().Prepare();
+            platform::WaitUntil(HelperRuns, 20000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
