@@ -5,7 +5,7 @@
 // those of the members that raise them (see each control's header); a host catches
 // VelmoraHintbox::Error by type, or std::exception for the text alone.
 
-#include "hbctl/hbctl_export.h"
+#include "platformexport.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@
 
 namespace VelmoraHintbox {
 
-class HBCTL_EXPORT Error : public std::exception {
+class HB_PLATFORM_PUBLIC Error : public std::exception {
 public:
     Error(int number, QString text);
     Error(const Error&) = default;

@@ -5,7 +5,7 @@
 // to its default is left out; a missing key reads as the default. Fonts and pictures are
 // objects and always written. On disk the bag is JSON with the value kinds kept.
 
-#include "hbctl/hbctl_export.h"
+#include "platformexport.h"
 
 #include <QList>
 #include <QPair>
@@ -14,7 +14,7 @@
 
 namespace VelmoraHintbox {
 
-class HBCTL_EXPORT PropertyBag {
+class HB_PLATFORM_PUBLIC PropertyBag {
 public:
     QVariant ReadProperty(const QString& key, const QVariant& defaultValue = {}) const;
     void WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue = {});

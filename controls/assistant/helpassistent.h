@@ -110,6 +110,8 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(int SpeechVolume READ SpeechVolume WRITE setSpeechVolume)
     Q_PROPERTY(QStringList SpeechVoices READ SpeechVoices STORED false)
     Q_PROPERTY(bool BubbleSpeak READ BubbleSpeak WRITE setBubbleSpeak)
+    // Several characters
+    Q_PROPERTY(bool OwnWindow READ OwnWindow WRITE setOwnWindow)
 
 public:
     explicit HelpAssistent(QWidget* parent = nullptr);
@@ -273,6 +275,18 @@ public:
     bool BubbleSpeak() const;
     void setBubbleSpeak(bool value);
 
+    // False (the default): the control shows the process's one shared character, with every
+    // other HelpAssistent whose OwnWindow is False. True: the control has a character of its
+    // own, with its own window, resource file, message bubble, request queue and speech; its
+    // messages, transitions, bubble placement and events concern that character only, and
+    // deleting the control takes its window down while the others go on. A change takes
+    // effect at once while the control's window is closed, else when the window has closed
+    // and the control next opens a file, its window or a message; a character file this
+    // control had open comes along to a window of its own (the shared file stays open for
+    // the others).
+    bool OwnWindow() const;
+    void setOwnWindow(bool value);
+
     // Settings saved with the host form.
     void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
     void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
@@ -299,6 +313,11 @@ public:
     // The message bubble with Text, its buttons closing only the bubble; the queue goes on
     // at once.
     Q_INVOKABLE int Think(const QString& Text);
+    // Waits until request RequestNumber of Other (another HelpAssistent, or this one) has
+    // completed: done at once when that request has completed already or was never made,
+    // failed when Other is deleted before it completes (or when it is this control's own
+    // request queued after this one, which could never come). 0 when Other is none.
+    Q_INVOKABLE int WaitFor(HelpAssistent* Other, int RequestNumber);
     // Cancels a waiting or running request; False when it is neither.
     Q_INVOKABLE bool Stop(int Number);
     // Cancels the running request and every waiting one, in their order.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// HelpAssistent's private part: its hold on the shared windows, their events, the
-// transitions, and the one routine that brings up a message.
+// HelpAssistent's private part: its hold on its character's windows, their events, the
+// transitions, and the choice of the character (shared or its own).
 #include "helpassistent_p.h"
 
 #include "controls/bubble/accessible.h"
@@ -8,8 +8,12 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/common/funktionen.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
+#include "controls/window/frmstorage.h"
+#include "storage/resourcecheck.h"
+#include "storage/storage.h"
 #include "speech.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
@@ -45,9 +49,9 @@ bool EventHook::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-frmAssi* LoadedWindow()
+frmAssi* LoadedWindow(const CharacterEngine& engine)
 {
-    frmAssi* w = frmAssi::Existing();
+    frmAssi* w = engine.ExistingWindow();
     return w && IsFormLoaded(w) ? w : nullptr;
 }
 
@@ -73,8 +77,9 @@ void UnloadForm(QWidget* form)
 } // namespace hbctl
 
 using hbctl::IsLoadedForm;
-using hbctl::LoadedWindow;
 using hbctl::UnloadForm;
+
+hbctl::frmAssi* HelpAssistent::Private::LoadedWindow() const { return hbctl::LoadedWindow(*engine); }
 
 void HelpAssistent::Private::Drop(QList<QMetaObject::Connection>& links)
 {
@@ -136,7 +141,7 @@ void HelpAssistent::Private::SetBubble(QWidget* form)
         // Outlives the form's unload, which comes before the request.
         QObject::disconnect(answerLink);
         answerLink = QObject::connect(builtIn, &hbctl::frmBubble::AssistantUnloadRequested, q,
-                                      [] { RequestAssistUnload(); });
+                                      [this] { RequestAssistUnload(); });
     }
     if (auto* f = qobject_cast<platform::Form*>(form)) {
         bubbleLinks << QObject::connect(f, &platform::Form::Loaded, q, [this, f] { OnBubbleLoad(f); });
@@ -171,7 +176,7 @@ void HelpAssistent::Private::SetParentForm(QWidget* form)
 
 bool HelpAssistent::Private::WindowModal() const
 {
-    hbctl::frmAssi* w = hbctl::frmAssi::Existing();
+    hbctl::frmAssi* w = engine->ExistingWindow();
     return w && w->Modal();
 }
 
@@ -252,7 +257,10 @@ QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
     return QString(); // the built-in bubble, or a form that calls itself one
 }
 
-HelpAssistent::Private::Private(HelpAssistent* owner) : q(owner), speech(std::make_unique<hbctl::AssistantSpeech>(owner)) {}
+HelpAssistent::Private::Private(HelpAssistent* owner)
+    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(owner))
+{
+}
 
 HelpAssistent::Private::~Private() = default;
 
@@ -271,7 +279,7 @@ void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
     QPointer<QWidget> bubble(form);
     const QString name = BubbleNameOf(form);
     QPointer<QWidget> remembered;
-    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing()) {
+    if (hbctl::frmAssi* w = engine->ExistingWindow()) {
         remembered = w->ThisBubbleForm();
         w->setThisBubbleForm(nullptr);
     }
@@ -326,7 +334,7 @@ void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
 
 void HelpAssistent::Private::RequestAssistUnload()
 {
-    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing(); w && w->IsLoaded())
+    if (hbctl::frmAssi* w = engine->ExistingWindow(); w && w->IsLoaded())
         w->Unload();
 }
 
@@ -442,164 +450,36 @@ void HelpAssistent::Private::ApplyBubbleAnimation()
     }
 }
 
-void HelpAssistent::Private::CentreWithBubble(hbctl::frmAssi* w, QWidget* bubble)
+void HelpAssistent::Private::ApplyOwnWindow()
 {
-    w->setLeft(platform::Screen::Width() / 2.0 - (w->Width() + platform::WidthOf(bubble)) / 2.0);
-    w->setTop(platform::Screen::Height() / 2.0 - (w->Height() + platform::HeightOf(bubble)) / 2.0);
-}
-
-bool HelpAssistent::Private::ModalLoop(QWidget* parentForm)
-{
-    QPointer<QWidget> parent(parentForm);
-    QPointer<HelpAssistent> self(q);
-    const QPointer<QWidget> focus = hbctl::FocusOf(parentForm);
-    if (parent)
-        parent->setEnabled(false);
-    ModalWait = true;
-    // A host handler may delete the control; then the wait ends with it.
-    platform::WaitUntil([this, &self] { return !self || !ModalWait; });
-    if (self)
-        ModalWait = false;
-    if (parent) {
-        parent->setEnabled(true);
-        // The user answered from the keyboard in the bubble and goes on typing in the host.
-        hbctl::GiveFocusBack(parent, focus);
-    }
-    return self != nullptr;
-}
-
-bool HelpAssistent::Private::Present(const Message& m)
-{
-    // Host handlers run all through this (the events it raises, and any while events are
-    // processed): each step looks again at what they may have deleted. `m` is the caller's.
-    QPointer<HelpAssistent> self(q);
-    const QPointer<QWidget> parent(m.parentForm);
-    CallUnderWay call(*this);
-    const bool wasOpen = LoadedWindow() != nullptr;
-    if (!self)
-        return false;
-    quitting = false;
-    if (m.modal) {
-        // A modal message ends idling; the count starts again once it has been answered.
-        idle->Activity();
-        if (!self)
-            return false;
-    }
-    QPointer<hbctl::frmAssi> w;
-    QPointer<QWidget> form;
-    if (wasOpen) {
-        CloseWithBubble = false;
+    if (ownEngine)
+        ownEngine->setName(q->objectName());
+    if (ownWindow == !engine->IsShared())
+        return;
+    // The character on the screen stays the control's until its window has closed.
+    if ((MyAssistent && MyAssistent->IsLoaded()) || callsUnderWay > 0)
+        return;
+    hbctl::CharacterEngine* old = engine;
+    if (ownWindow) {
+        ownEngine = std::make_unique<hbctl::CharacterEngine>();
+        ownEngine->setName(q->objectName());
+        engine = ownEngine.get();
+        // The character the control had open comes along; the shared file stays to the others.
+        hbctl::frmStorage* had = old->ExistingStorage();
+        bool open = false;
         try {
-            if (MyBubble && MyBubble != m.userForm && IsLoadedForm(MyBubble))
-                UnloadForm(MyBubble);
+            open = !openedFile.isEmpty() && had && had->IsLoaded() && had->Storage1().Opened();
         } catch (const std::exception&) {
         }
-        if (!self)
-            return false;
-        CloseWithBubble = true;
-        w = hbctl::frmAssi::Instance();
-        SetAssistent(w);
-        form = m.loadBubble();
-        if (!self)
-            return false;
-        if (w)
-            w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : true);
-    } else {
-        if (m.hostForm)
-            CloseWithBubble = true;
-        w = hbctl::frmAssi::Instance();
-        SetAssistent(w);
-        w->Load();
-        if (!self)
-            return false;
-        if (!w || !w->IsLoaded() || (m.hostForm && !m.userForm))
-            return true;
-        form = m.loadBubble();
-        if (!self)
-            return false;
-        if (w)
-            w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : false);
-    }
-    // Host handlers ran above; what they closed ends the message.
-    if (!w || !w->IsLoaded() || !form || (!m.hostForm && !IsLoadedForm(form)))
-        return true;
-
-    w->setThisBubbleForm(form);
-    ApplyBubbleAnimation();
-    if (!self)
-        return false;
-    if (!w || !form)
-        return true;
-    HelpBubble* bubble = m.layOut(form);
-    bubble->setAutoSize(true);
-    bubble->MakeRoundedForm();
-    bubble->Refresh();
-    if (!self)
-        return false;
-    if (!m.hostForm)
-        platform::DoEvents();
-    if (!self)
-        return false;
-    if (!w || !form || (!m.hostForm && !w->IsLoaded()))
-        return true;
-
-    w->setModal(m.modal);
-    ApplyTitle();
-    if (!self)
-        return false;
-    if (!w || !form)
-        return true;
-    if (!wasOpen)
-        CentreWithBubble(w, form);
-    w->setFirstShow(true);
-    if (!wasOpen) {
-        SetParentForm(parent);
-        PlayOpenTransition(w);
-        if (!self)
-            return false;
-        if (!w || !w->IsLoaded())
-            return true;
-        AttachToParent(w, parent);
-        w->Show();
-    }
-    platform::DoEvents();
-    platform::DoEvents();
-    if (!self)
-        return false;
-
-    if ((m.modal || m.display) && w && form && w->ThisBubbleForm() == form) {
-        w->MovingForm();
-        if (!self)
-            return false;
-        if (w && form) {
-            AttachBubble(w, form);
-            w->CheckTop();
-            if (!self)
-                return false;
-        }
-        if (form && (w || m.hostForm) && IsLoadedForm(form)) {
-            if (auto* f = qobject_cast<platform::Form*>(form.data()))
-                f->Show();
-            else
-                form->show();
-            if (!self)
-                return false;
-            if (form) {
-                hbctl::InstallEscape(form);
-                // A modal bubble must be answerable from the keyboard; a modeless one leaves
-                // the focus where the user is typing.
-                if (m.modal)
-                    hbctl::TakeFocus(form);
-                hbctl::a11y::Announce(form);
+        if (open) {
+            try {
+                engine->Storage()->Storage1().Open(openedFile);
+            } catch (const std::exception& e) {
+                resourceError = storage::OpenFailureReason(openedFile, e);
             }
         }
+    } else {
+        engine = &hbctl::CharacterEngine::Shared();
+        ownEngine.reset(); // its window is closed; its file closes with it
     }
-    // The button press asks the assistant window to unload, which ends the wait.
-    if (m.modal && w && w->IsLoaded()) {
-        if (!ModalLoop(parent))
-            return false;
-        idle->Activity();
-        return self != nullptr;
-    }
-    return true;
 }

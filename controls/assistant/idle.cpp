@@ -5,6 +5,7 @@
 #include "requestqueue.h"
 #include "requests.h"
 
+#include "controls/engine/characterengine.h"
 #include "controls/window/frmassi.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
         } else if (playing_) {
             // One pass of a repeating idle animation is over.
             playing_ = false;
-            StopPlayer();
+            StopPlayer(EngineOf(q_));
             timer_.start(NextPauseMs(q_->IdleSeconds()));
         } else {
             PlayNext();
@@ -34,7 +35,7 @@ Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
 
 bool Idle::CanIdle() const
 {
-    const frmAssi* w = OpenWindow();
+    const frmAssi* w = OpenWindow(EngineOf(q_));
     return q_->IdleSeconds() > 0 && w && !w->Modal() && !queue_.Busy();
 }
 
@@ -76,7 +77,7 @@ void Idle::End()
     timer_.stop();
     if (playing_) {
         playing_ = false;
-        StopPlayer();
+        StopPlayer(EngineOf(q_));
     }
     emit q_->IdleEnd();
 }
@@ -128,7 +129,7 @@ void Idle::PlayNext()
     }
     playing_ = true;
     // One that repeats without end is stopped after one pass.
-    if (const int pass = PassWithoutEndMs(); pass >= 0)
+    if (const int pass = PassWithoutEndMs(EngineOf(q_).Courses()); pass >= 0)
         timer_.start(pass);
 }
 

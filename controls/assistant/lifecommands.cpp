@@ -103,6 +103,13 @@ int HelpAssistent::Think(const QString& Text)
     return d->Enqueue(hbctl::MakeThinkRequest(*d, Text));
 }
 
+int HelpAssistent::WaitFor(HelpAssistent* Other, int RequestNumber)
+{
+    if (!Other)
+        return 0;
+    return d->Enqueue(hbctl::MakeWaitForRequest(*d, Other, RequestNumber));
+}
+
 bool HelpAssistent::Stop(int Number) { return d->queue->Stop(Number); }
 void HelpAssistent::StopAll() { d->queue->StopAll(); }
 

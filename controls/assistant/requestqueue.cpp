@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "requestqueue.h"
 
+#include <algorithm>
+
 using VelmoraHintbox::RequestStatus;
 
 namespace hbctl {
@@ -99,6 +101,13 @@ bool RequestQueue::CancelRunning()
     request->Cancel();
     request->AfterCancel();
     return self && running_ && running_->number_ == number;
+}
+
+bool RequestQueue::Pending(int number) const
+{
+    if (running_ && running_->number_ == number)
+        return true;
+    return std::any_of(waiting_.begin(), waiting_.end(), [number](const auto& r) { return r->number_ == number; });
 }
 
 std::vector<int> RequestQueue::Speaking() const

@@ -87,6 +87,8 @@ public:
     void FailRunning(const QString& reason);
 
     bool Busy() const { return running_ != nullptr || !waiting_.empty(); }
+    // Whether request `number` runs or waits.
+    bool Pending(int number) const;
     const Request* Running() const { return running_.get(); }
     // The numbers of the running and waiting requests that speak, in their order.
     std::vector<int> Speaking() const;

@@ -6,6 +6,7 @@
 #include "requests.h"
 
 #include "controls/bubble/helplabel.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/mouth.h"
 #include "platform/error.h"
 #include "platform/label.h"
@@ -21,16 +22,28 @@ namespace {
 constexpr int kDefaultRate = 175;
 constexpr int kDefaultPitch = 50;
 
-// The window's mouth follows the speaker, whoever speaks: linked once per process.
+// Utterances of characters with a window of their own: their mouth moves there, not in the
+// shared window.
+QSet<int>& OwnUtterances()
+{
+    static QSet<int> numbers;
+    return numbers;
+}
+
+// The shared window's mouth follows the speaker, whoever speaks there: linked once per process.
 void LinkMouth(speech::Speaker& speaker)
 {
     static bool linked = false;
     if (linked)
         return;
     linked = true;
-    QObject::connect(&speaker, &speech::Speaker::Began, &speaker, [] { ShowWindowMouth(true, speech::Viseme::Rest); });
+    QObject::connect(&speaker, &speech::Speaker::Began, &speaker, [](int number) {
+        if (!OwnUtterances().contains(number))
+            ShowWindowMouth(true, speech::Viseme::Rest);
+    });
     QObject::connect(&speaker, &speech::Speaker::MouthChanged, &speaker, [&speaker](speech::Viseme v) {
-        ShowWindowMouth(speaker.IsSpeaking(), v);
+        if (!OwnUtterances().contains(speaker.Current()))
+            ShowWindowMouth(speaker.IsSpeaking(), v);
     });
     QObject::connect(&speaker, &speech::Speaker::Ended, &speaker, [] { ShowWindowMouth(false, speech::Viseme::Rest); });
     QObject::connect(&speaker, &QObject::destroyed, [] { linked = false; });
@@ -50,6 +63,8 @@ AssistantSpeech::AssistantSpeech(HelpAssistent* owner) : q(owner) {}
 
 AssistantSpeech::~AssistantSpeech()
 {
+    for (int number : std::as_const(mine_))
+        OwnUtterances().remove(number);
     if (speech::Speaker* speaker = speech::Speaker::Existing()) {
         disconnect(speaker, nullptr, this, nullptr);
         speaker->Stop(this);
@@ -67,7 +82,13 @@ void AssistantSpeech::Link()
         if (!mine_.contains(number))
             return;
         begun_.insert(number);
+        if (OwnUtterances().contains(number))
+            ShowWindowMouth(EngineOf(q).OpenWindow(), true, speech::Viseme::Rest);
         emit q->SpeechBegin();
+    });
+    connect(&speaker, &speech::Speaker::MouthChanged, this, [this, &speaker](speech::Viseme v) {
+        if (const int number = speaker.Current(); begun_.contains(number) && OwnUtterances().contains(number))
+            ShowWindowMouth(EngineOf(q).OpenWindow(), speaker.IsSpeaking(), v);
     });
     connect(&speaker, &speech::Speaker::Word, this, [this](int number, int start, int length) {
         if (begun_.contains(number))
@@ -80,6 +101,8 @@ void AssistantSpeech::Link()
     connect(&speaker, &speech::Speaker::Ended, this, [this](int number, bool stopped) {
         if (!mine_.remove(number))
             return;
+        if (OwnUtterances().remove(number))
+            ShowWindowMouth(EngineOf(q).OpenWindow(), false, speech::Viseme::Rest);
         if (number == bubbleUtterance_)
             bubbleUtterance_ = 0;
         const bool began = begun_.remove(number);
@@ -97,7 +120,7 @@ void AssistantSpeech::Link()
 
 speech::VoiceSettings AssistantSpeech::Settings() const
 {
-    const CharacterVoice character = ReadCharacterVoice();
+    const CharacterVoice character = ReadCharacterVoice(EngineOf(q).Parts());
     speech::VoiceSettings s;
     s.voice = !voice.isEmpty() ? voice : character.voice;
     // A character's voice that is not installed here speaks with the default one, and a
@@ -114,14 +137,14 @@ speech::VoiceSettings AssistantSpeech::Settings() const
 void AssistantSpeech::CheckSpeakable() const
 {
     StartedEngine();
-    const QString name = !voice.isEmpty() ? voice : ReadCharacterVoice().voice;
+    const QString name = !voice.isEmpty() ? voice : ReadCharacterVoice(EngineOf(q).Parts()).voice;
     if (const QString problem = speech::Engine::VoiceNameProblem(name); !name.isEmpty() && !problem.isEmpty())
         throw platform::Error(kErrorUnknownVoice, QStringLiteral("Invalid voice name: %1").arg(problem));
 }
 
 void AssistantSpeech::CharacterOpened()
 {
-    if (enabled && CharacterSpeaks())
+    if (enabled && CharacterSpeaks(EngineOf(q).Parts()))
         speech::Speaker::Instance().Prepare();
 }
 
@@ -140,6 +163,8 @@ void AssistantSpeech::Start(int number, const QString& text)
     StartedEngine();
     Link();
     mine_.insert(number);
+    if (!EngineOf(q).IsShared())
+        OwnUtterances().insert(number);
     speech::Speaker::Instance().Say({number, text, Settings(), this});
 }
 

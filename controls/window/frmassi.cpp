@@ -31,6 +31,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -61,15 +62,20 @@ constexpr int kStyleForPlacement[4] = {3, 2, 1, 0};
 frmAssi* frmAssi::Instance()
 {
     if (!Single())
-        Single() = new frmAssi();
+        Single() = new frmAssi(CharacterParts::Shared());
     return Single();
+}
+
+frmAssi* frmAssi::Create(std::shared_ptr<CharacterParts> parts)
+{
+    return new frmAssi(std::move(parts));
 }
 
 frmAssi* frmAssi::Existing() { return Single(); }
 
 bool frmAssi::IsInstanceLoaded() { return Single() && Single()->IsLoaded(); }
 
-frmAssi::frmAssi()
+frmAssi::frmAssi(std::shared_ptr<CharacterParts> parts) : parts_(std::move(parts))
 {
     setObjectName(QStringLiteral("frmAssi"));
     hbctl::a11y::Install();
@@ -122,7 +128,7 @@ frmAssi::frmAssi()
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(0);
 
-    player_ = std::make_unique<Player>(this, picture1_, timer1_);
+    player_ = std::make_unique<Player>(this, picture1_, timer1_, parts_.get());
 
     helpAnimation1_ = new HelpAnimation(this);
     helpAnimation1_->setObjectName(QStringLiteral("HelpAnimation1"));
@@ -589,7 +595,15 @@ void frmAssi::ZoomBubble()
 
 void frmAssi::PlayerStep()
 {
-    player_->Step();
+    if (!player_->Step())
+        return;
+    // Told from the event loop: the tick's own handlers (the opener's AnimationEnd) come
+    // first, and a listener that is not the opener hears of the end all the same; not when
+    // another animation has been loaded meanwhile, whose course has not ended.
+    QTimer::singleShot(0, this, [this, course = parts_->courses.Generation()] {
+        if (parts_->courses.Generation() == course)
+            emit AnimationFinished();
+    });
 }
 
 } // namespace hbctl

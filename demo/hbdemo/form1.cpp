@@ -294,6 +294,7 @@ void Form1::OnLoad()
     OpenAssistant();
     a->setAssistCloseAnimation(anObject);
     a->setAssistCloseObject(Command1);
+    OpenCompanion();
 }
 
 void Form1::OnUnload(bool& cancel)
@@ -303,6 +304,7 @@ void Form1::OnUnload(bool& cancel)
         HelpAssistent1->StopSound();
         HelpAssistent1->AssistDestroy();
     });
+    Guarded("closing the companion", [this] { Companion->AssistDestroy(); });
     for (platform::Form* form : {static_cast<platform::Form*>(demo_.form2()), static_cast<platform::Form*>(demo_.form3()),
                                  static_cast<platform::Form*>(demo_.form4())})
         Guarded("unloading a bubble form", [form] { form->Unload(); });
