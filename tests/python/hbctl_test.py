@@ -91,6 +91,25 @@ class Assistant(unittest.TestCase):
         # Numbers are never reused.
         self.assertEqual(self.a.Wait(0), 7)
 
+    def test_a_character_of_its_own_waits_for_the_shared_ones_request(self):
+        self.open()
+        b = hbctl.HelpAssistent(self.host)
+        b.OwnWindow = True
+        self.assertTrue(b.OwnWindow)
+        self.assertTrue(b.OpenResource(RESOURCE), b.ResourceError)
+        self.assertTrue(b.AssistOpen(self.host, 4440, 1440))
+        order = []
+        self.a.RequestComplete.connect(lambda n, status, reason: order.append(("a", n, status)))
+        b.RequestComplete.connect(lambda n, status, reason: order.append(("b", n, status)))
+        slow = self.a.Wait(0.3)
+        waiting = b.WaitFor(self.a, slow)
+        after = b.Wait(0)
+        wait_until(lambda: any(e[:2] == ("b", after) for e in order))
+        self.assertEqual([e[:2] for e in order], [("a", slow), ("b", waiting), ("b", after)])
+        self.assertTrue(all(e[2] is hbctl.RequestStatus.rsDone for e in order))
+        b.AssistDestroy()
+        b.deleteLater()
+
     def test_every_signal_connects_and_the_assistants_arrive(self):
         seen = {}
         for name in own_signals(hbctl.HelpAssistent):
