@@ -13,7 +13,7 @@ import unittest
 
 try:
     from PyQt6 import sip
-    from PyQt6.QtCore import QCoreApplication, QEventLoop, QMetaMethod, Qt, QTimer
+    from PyQt6.QtCore import QCoreApplication, QEvent, QEventLoop, QMetaMethod, Qt, QTimer
     from PyQt6.QtGui import QColor, QFont, QImage
     from PyQt6.QtTest import QTest
     from PyQt6.QtWidgets import QApplication, QWidget
@@ -59,7 +59,9 @@ class Assistant(unittest.TestCase):
             self.a.StopAll()
             self.a.AssistDestroy()
         self.host.deleteLater()
-        QCoreApplication.processEvents()
+        # The next case starts on a settled screen: deletions done, the window's close over.
+        QCoreApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
+        QTest.qWait(50)
 
     def open(self):
         self.assertTrue(self.a.AssistOpen(self.host, 1440, 1440))
@@ -84,7 +86,7 @@ class Assistant(unittest.TestCase):
         self.assertIs(statuses[5], hbctl.RequestStatus.rsCancelled)
         self.assertIs(statuses[4], hbctl.RequestStatus.rsFailed)
         for n in (1, 2, 3, 6):
-            self.assertIs(statuses[n], hbctl.RequestStatus.rsDone, n)
+            self.assertIs(statuses[n], hbctl.RequestStatus.rsDone, (n, completions))
         self.assertIn("NoSuchThing", dict((n, r) for n, _, r in completions)[4])
         starts = [e[1] for e in events if e[0] == "start"]
         self.assertEqual(starts, [1, 2, 3, 4, 6])

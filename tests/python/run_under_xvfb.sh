@@ -10,14 +10,14 @@ shift 2
 command -v Xvfb > /dev/null || { echo "SKIPPED: Xvfb is not installed"; exit 77; }
 "$python" -c "import PyQt6.QtWidgets, PyQt6.QtTest" 2> /dev/null || { echo "SKIPPED: PyQt6 is missing for $python"; exit 77; }
 
-display=""
-for n in $(seq 190 219); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "SKIPPED: no free display in 190-219"; exit 77; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+# Xvfb picks a free display itself and names it when it is ready: no race with other tests.
+displayfile=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$displayfile" > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2> /dev/null || true' EXIT
+trap 'kill $xvfb 2> /dev/null || true; rm -f "$displayfile"' EXIT
+for _ in $(seq 200); do [ -s "$displayfile" ] && break; sleep 0.05; done
+[ -s "$displayfile" ] || { echo "Xvfb did not start"; exit 1; }
+display=":$(head -n 1 "$displayfile")"
 export DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 export PYTHONPATH="$module_dir${PYTHONPATH:+:$PYTHONPATH}"
