@@ -2,7 +2,8 @@
 // The assistant's life: processor time while it glides across the screen, how evenly the
 // glide's frames come at the screen's refresh rate, and processor time while it idles
 // between two idle animations. Reference, measured in the same run: a bare toolkit event
-// loop with the same windows on the screen.
+// loop with the same windows on the screen. And the time StopAll takes per queued request,
+// next to raising the same reports directly.
 #include "controls/assistant/glide.h"
 #include "controls/assistant/helpassistent.h"
 #include "controls/window/frmassi.h"
@@ -166,6 +167,62 @@ void BM_Reference_EventLoopIdle4s(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Reference_EventLoopIdle4s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// StopAll with `range(0)` requests queued behind a running one: every one is reported as
+// cancelled. The time per request should not grow with their number.
+void BM_StopAllQueued(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Form host;
+        auto* a = new HelpAssistent(&host);
+        int reports = 0;
+        QObject::connect(a, &HelpAssistent::RequestComplete, [&reports] { ++reports; });
+        bool started = false;
+        QObject::connect(a, &HelpAssistent::RequestStart, [&started] { started = true; });
+        for (int i = 0; i <= n; ++i)
+            a->Wait(60);
+        platform::WaitUntil([&] { return started; });
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        a->StopAll();
+        seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        if (reports != n + 1)
+            state.SkipWithError("not every request was reported");
+        delete a;
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = n;
+    state.counters["ns_per_request"] = seconds * 1e9 / static_cast<double>(state.iterations()) / (n + 1);
+}
+BENCHMARK(BM_StopAllQueued)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Reference: the same number of reports of the same event to the same receiver, raised
+// directly (what StopAll cannot do with less).
+void BM_Reference_ReportsOfTheSameEvent(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    platform::Form host;
+    auto* a = new HelpAssistent(&host);
+    int reports = 0;
+    QObject::connect(a, &HelpAssistent::RequestComplete, [&reports] { ++reports; });
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i <= n; ++i)
+            emit a->RequestComplete(i + 1, VelmoraHintbox::rsCancelled, QString());
+        seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+    delete a;
+    state.counters["requests"] = n;
+    state.counters["ns_per_request"] = seconds * 1e9 / static_cast<double>(state.iterations()) / (n + 1);
+}
+BENCHMARK(BM_Reference_ReportsOfTheSameEvent)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

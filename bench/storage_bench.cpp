@@ -12,9 +12,11 @@
 //     same bytes (target: at most 1.3x), with the peak memory above the start (at most
 //     64 MB);
 //   - 100,000 siblings created in descending name order against ascending (at most 1.5x);
-//   - direct mode: 50 one-byte streams written beside a 20 MB stream (at most 50 ms).
+//   - direct mode: 50 one-byte streams written beside a 20 MB stream (at most 50 ms), with
+//     flushes grouped and with one per change, next to one flush of a page.
 // Scratch files live in a folder under /tmp that is removed at the end.
 #include "storage/cfb/document.h"
+#include "storage/cfb/flusher.h"
 #include "storage/storage.h"
 
 #include <QDir>
@@ -275,7 +277,8 @@ double Median(std::vector<double> v)
 // The same bytes through the codec, the file opened and locked as the component opens it.
 void ReadAllThroughCodec(const QString& path, std::vector<char>& buffer)
 {
-    auto doc = cfb::Document::Load(cfb::File::OpenLocked(QFile::encodeName(path).toStdString(), false));
+    auto doc = cfb::Document::Load(
+        cfb::File::OpenLocked(QFile::encodeName(path).toStdString(), false, cfb::File::Lock::Shared));
     std::uint64_t total = 0;
     for (cfb::NodeId storage : doc->Children(cfb::kRootNode))
         for (cfb::NodeId stream : doc->Children(storage))
@@ -433,10 +436,36 @@ void BM_SiblingsDescendingAgainstAscending(benchmark::State& state)
 }
 BENCHMARK(BM_SiblingsDescendingAgainstAscending)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Direct mode: 50 one-byte streams, each a change of its own, beside a 20 MB stream.
+// One page written and flushed to the disk, in the scratch folder: the disk round trip
+// that each durable change costs.
+double FlushSeconds()
+{
+    const QString path = Scratch().filePath(QStringLiteral("flush.bin"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return 0;
+    const std::vector<char> page(4096, 'f');
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        const auto t0 = Clock::now();
+        if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0)
+            break;
+        times.push_back(Seconds(t0, Clock::now()));
+    }
+    ::close(fd);
+    QFile::remove(path);
+    return times.empty() ? 0 : Median(times);
+}
+
+// Direct mode: 50 one-byte streams, each a change of its own, beside a 20 MB stream
+// (target: at most 50 ms). Argument 0: flushes grouped, as the component runs; 1: every
+// change waits for a flush of its own. durable_ms: until Close returns, every change on
+// the disk. The reference is one page written and flushed (flush_ms).
 void BM_DirectModeSmallChanges(benchmark::State& state)
 {
     const QString path = Scratch().filePath(QStringLiteral("direct.anr"));
+    cfb::testing::SetFlushEveryChange(state.range(0) == 1);
+    double durable = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);
@@ -460,14 +489,20 @@ void BM_DirectModeSmallChanges(benchmark::State& state)
             s.WriteData(1, QStringLiteral("x"), 1);
             s.CloseStream(1);
         }
-        state.SetIterationTime(Seconds(t0, Clock::now()));
+        const auto t1 = Clock::now();
+        state.SetIterationTime(Seconds(t0, t1));
         state.PauseTiming();
         s.Close();
+        durable += Seconds(t0, Clock::now());
         state.ResumeTiming();
     }
+    cfb::testing::SetFlushEveryChange(false);
     QFile::remove(path);
+    const double flush = FlushSeconds();
+    state.counters["durable_ms"] = 1000 * durable / static_cast<double>(state.iterations());
+    state.counters["flush_ms"] = 1000 * flush;
 }
-BENCHMARK(BM_DirectModeSmallChanges)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectModeSmallChanges)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

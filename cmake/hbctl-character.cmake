@@ -15,7 +15,12 @@
 # an import source not found there is looked for beside the script. DEPENDS lists what
 # must exist before the script runs (generated images, their targets); imported files
 # need not be listed. CHECK runs `hbview --check` on the result. The output file's path
-# is the target's property HBCTL_CHARACTER_FILE.
+# is the target's property HBCTL_CHARACTER_FILE. Nothing here needs a compiler: a project
+# of characters alone may be project(x NONE).
+#
+# A build prints only what needs attention: Resmith's diagnostics (SCRIPT:LINE: message),
+# and with CHECK the problems hbview finds; a script whose first command is Silent prints
+# nothing when it succeeds.
 
 # Run as a script by the build: fails when the resource script did not write the output.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED HBCTL_CHECK_OUTPUT)
@@ -25,11 +30,12 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED HBCTL_CHECK_OUTPUT)
                         "relative to ${HBCTL_CHECK_DIR}, and it must end with SaveFile")
   endif()
   if(HBCTL_CHECK_VIEWER)
-    execute_process(COMMAND "${HBCTL_CHECK_VIEWER}" --check "${HBCTL_CHECK_OUTPUT}" RESULT_VARIABLE status)
+    # Quiet: a clean file prints nothing, a broken one its problems, one a line.
+    execute_process(COMMAND "${HBCTL_CHECK_VIEWER}" --check --quiet "${HBCTL_CHECK_OUTPUT}" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       # A file that failed its check must not look up to date to the next build.
       file(REMOVE "${HBCTL_CHECK_OUTPUT}")
-      message(FATAL_ERROR "hbctl_add_character: hbview --check found problems in ${HBCTL_CHECK_OUTPUT}")
+      message(FATAL_ERROR "hbctl_add_character: ${HBCTL_CHECK_OUTPUT} failed hbview --check and is removed")
     endif()
   endif()
   return()

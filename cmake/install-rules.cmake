@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# What `cmake --install` puts under the prefix: the shared library with its SONAME links,
-# the public headers in include/hbctl/, a CMake package (find_package(hbctl) gives
-# hbctl::hbctl), a pkg-config file, the resource maker and the Qt Designer plugin.
+# What `cmake --install` puts under the prefix: the shared library with its SONAME links and
+# its speech helper, the public headers in include/hbctl/, a CMake package (find_package(hbctl)
+# gives hbctl::hbctl), a pkg-config file, the resource maker and the Qt Designer plugin.
 # Each file belongs to a component, and each component becomes one Debian package
 # (cmake/packaging.cmake): hbctl_Runtime, hbctl_Development, hbctl_Tools, hbctl_Designer,
 # hbctl_Translations and hbctl_Reference.
@@ -17,6 +17,10 @@ install(TARGETS hbctl
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT hbctl_Runtime
           NAMELINK_COMPONENT hbctl_Development
           PERMISSIONS ${hb_shared_object_permissions})
+
+# The speech helper, where the library looks for it (libexec/hbctl beside its libdir).
+install(TARGETS hbspeechd
+  RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/hbctl" COMPONENT hbctl_Runtime)
 
 get_target_property(hbctl_headers hbctl HB_PUBLIC_HEADERS)
 get_target_property(hbctl_header_names hbctl HB_PUBLIC_HEADER_NAMES)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Resource scripts are outside input: any bytes must read as lines, classify and split
-// without a crash, a hang or unbounded work.
+// Resource scripts are outside input: any bytes must read as lines, classify, split and
+// be told what is wrong with them without a crash, a hang or unbounded work.
 #include "resmith/interpreter.h"
 #include "resmith/scriptreader.h"
 #include "shared/textroutines.h"
@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (resmith::ClassifyLine(line, inComment) != resmith::LineKind::Command)
             continue;
         const QString keyword = shared::FieldOf(line, QStringLiteral(" "), 1);
+        // What an unknown keyword is told: the nearest command, for any text.
+        (void)resmith::NoCommandHint(line);
         const QString rest = resmith::TrimSpaces(line.mid(keyword.size() + 1));
         (void)shared::FieldOf(rest, QStringLiteral(" "), 2);
         (void)shared::FieldOf(line, QStringLiteral(" "), 2);

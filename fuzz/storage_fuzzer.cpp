@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary bytes opened as a document: every storage walked, every stream read, and a
-// document that opens is compressed into a copy that must read back the same.
+// document that opens is compressed into a copy that must read back the same. Opened for
+// writing in direct mode, it must read the same (what lies past its tables is cut), and
+// two streams written into it must be there beside everything else after closing, or
+// the change must fail and leave the file as it was.
 #include "storage/storage.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
@@ -93,6 +97,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     s.Close();
+    const bool damaged = tree.join(u'|').contains(QStringLiteral(" damaged"));
+    if (!damaged) {
+        storage::Storage w;
+        w.setSaveMode(0);
+        w.Open(input); // it opened read only, and writing changes nothing until a change
+        const QStringList opened = Tree(w);
+        if (opened != tree) {
+            std::fprintf(stderr, "opening for writing changed the tree:\n%s\n---\n%s\n", qPrintable(tree.join(u'\n')),
+                         qPrintable(opened.join(u'\n')));
+            std::abort();
+        }
+        QSet<QString> expected(tree.begin(), tree.end());
+        const QString names[] = {QStringLiteral("zz fuzz small"), QStringLiteral("zz fuzz big")};
+        bool fresh = true;
+        for (const QString& line : tree)
+            for (const QString& name : names)
+                fresh = fresh && !line.startsWith(u'\\' + name, Qt::CaseInsensitive);
+        bool changed = false;
+        if (fresh) {
+            try {
+                for (const QString& name : names) {
+                    const QByteArray bytes(name.endsWith(u'g') ? 5000 : 100, 'z');
+                    w.ChDir(QStringLiteral("\\"));
+                    w.OpenStream(1, name);
+                    w.WriteData(1, QString::fromLatin1(bytes), static_cast<std::int32_t>(bytes.size()));
+                    w.CloseStream(1);
+                    expected.insert(u'\\' + name +
+                                    QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+                }
+                changed = true;
+            } catch (const storage::StorageFailure&) {
+                // Refused (a damaged table, a name the writer will not take): nothing
+                // past the last change that went in may be there.
+            }
+        }
+        try {
+            w.Close();
+        } catch (const storage::StorageFailure&) {
+            changed = false;
+        }
+        storage::Storage again;
+        again.setFlagReadWrite(0);
+        again.Open(input);
+        const QStringList after = Tree(again);
+        again.Close();
+        const QSet<QString> seen(after.begin(), after.end());
+        if (changed ? seen != expected : !(QSet<QString>(tree.begin(), tree.end()) - seen).isEmpty()) {
+            std::fprintf(stderr, "a direct change went wrong:\n%s\n---\n%s\n", qPrintable(tree.join(u'\n')),
+                         qPrintable(after.join(u'\n')));
+            std::abort();
+        }
+    }
     if (compressed) {
         storage::Storage c;
         c.setFlagReadWrite(0);

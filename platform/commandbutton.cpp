@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commandbutton.h"
 
+#include "accessible.h"
 #include "picture.h"
 
 #include <QKeyEvent>
@@ -16,7 +17,36 @@ CommandButton::CommandButton(QWidget* parent) : Control(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void CommandButton::setCaption(const QString& caption) { caption_ = caption; update(); }
+void CommandButton::setCaption(const QString& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    update();
+    a11y::NameChanged(this);
+}
+
+void CommandButton::Press() { emit Click(); }
+
+void CommandButton::SetDown(bool down)
+{
+    if (down == down_)
+        return;
+    down_ = down;
+    update();
+    QAccessible::State pressed;
+    pressed.pressed = true;
+    a11y::StateChanged(this, pressed);
+}
+
+bool CommandButton::event(QEvent* event)
+{
+    const bool done = Control::event(event);
+    // A button without a caption is named by its tooltip.
+    if (event->type() == QEvent::ToolTipChange && caption_.isEmpty())
+        a11y::NameChanged(this);
+    return done;
+}
 void CommandButton::setGraphical(bool on) { graphical_ = on; update(); }
 void CommandButton::setPicture(const QImage& picture) { picture_ = picture; update(); }
 void CommandButton::setDownPicture(const QImage& picture) { downPicture_ = picture; update(); }
@@ -55,25 +85,21 @@ void CommandButton::paintEvent(QPaintEvent*)
 
 void CommandButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        down_ = true;
-        update();
-    }
+    if (event->button() == Qt::LeftButton)
+        SetDown(true);
     Control::mousePressEvent(event);
 }
 
 void CommandButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    down_ = false;
-    update();
+    SetDown(false);
     Control::mouseReleaseEvent(event);
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        down_ = true;
-        update();
+        SetDown(true);
         return;
     }
     Control::keyPressEvent(event);
@@ -82,9 +108,8 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
 void CommandButton::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && down_) {
-        down_ = false;
-        update();
-        emit Click();
+        SetDown(false);
+        Press();
         return;
     }
     Control::keyReleaseEvent(event);

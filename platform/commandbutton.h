@@ -29,9 +29,12 @@ public:
     bool UseMaskColor() const { return useMask_; }
     void setUseMaskColor(bool on);
     bool IsPressed() const { return down_; }
+    // A press from the keyboard or an assistive tool: raises Click, as the Space key does.
+    void Press();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +42,7 @@ protected:
 
 private:
     QImage Masked(const QImage& picture) const;
+    void SetDown(bool down);
 
     QString caption_;
     bool graphical_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "control.h"
 
+#include "accessible.h"
 #include "geometry.h"
 #include "screen.h"
 
@@ -36,6 +37,7 @@ int ShiftCode(Qt::KeyboardModifiers modifiers)
 
 Control::Control(QWidget* parent) : QWidget(parent)
 {
+    a11y::Install();
     // Moves are reported without a button held, too.
     setMouseTracking(true);
 }

@@ -4,9 +4,48 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 namespace platform {
+
+namespace {
+
+// Sees the application's quit request on its way to the application object.
+class QuitWatch : public QObject {
+    Q_OBJECT
+
+public:
+    static QuitWatch* Instance()
+    {
+        static QPointer<QuitWatch> watch;
+        if (!watch && QCoreApplication::instance())
+            watch = new QuitWatch(QCoreApplication::instance());
+        return watch;
+    }
+
+signals:
+    void Requested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+            emit Requested();
+        return false;
+    }
+
+private:
+    explicit QuitWatch(QCoreApplication* app) : QObject(app) { app->installEventFilter(this); }
+};
+
+} // namespace
+
+void OnQuitRequest(QObject* context, std::function<void()> handler)
+{
+    if (QuitWatch* watch = QuitWatch::Instance())
+        QObject::connect(watch, &QuitWatch::Requested, context, std::move(handler));
+}
 
 void DoEvents()
 {
@@ -70,3 +109,5 @@ void ProcessEventsFor(int ms)
 }
 
 } // namespace platform
+
+#include "events.moc"

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace platform {
 
 // One pass over the pending events; returns at once when there are none.
@@ -27,5 +29,11 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Processes events for the given time without burning the processor.
 void ProcessEventsFor(int ms);
+
+// Calls `handler` when the application is asked to quit (QCoreApplication::quit(), or its
+// last window closed while it quits on the last window), before the toolkit asks the windows
+// to close; while `context` lives. A window that would refuse to close, and so stop the quit,
+// can give up its guard here.
+void OnQuitRequest(QObject* context, std::function<void()> handler);
 
 } // namespace platform

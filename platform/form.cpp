@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form.h"
 
+#include "accessible.h"
 #include "events.h"
 #include "geometry.h"
 
@@ -30,6 +31,7 @@ QHash<const QWidget*, QPointer<QWidget>>& Owners()
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    a11y::Install();
     setAttribute(Qt::WA_QuitOnClose, false);
     ApplyFlags();
 }
@@ -160,8 +162,9 @@ void Form::ApplyFlags()
 
 void Form::closeEvent(QCloseEvent* event)
 {
-    // The window system's close button is an unload request that handlers may refuse.
-    if (!loaded_ || Unload())
+    // The window system's close button is an unload request that handlers may refuse; a
+    // form that is unloading already is going anyway (the application may be quitting).
+    if (!loaded_ || unloading_ || Unload())
         event->accept();
     else
         event->ignore();

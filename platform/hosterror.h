@@ -4,7 +4,7 @@
 /// \file error.h
 /// \brief VelmoraHintbox::Error, the one error type that reaches a host program.
 
-#include "hbctl/hbctl_export.h"
+#include "platformexport.h"
 
 #include <QSharedDataPointer>
 #include <QString>
@@ -25,7 +25,7 @@ namespace VelmoraHintbox {
 /// (speech); the documentation of each member says which numbers it raises.
 ///
 /// Copying never throws, so an Error is safe to copy while it is being thrown.
-class HBCTL_EXPORT Error : public std::exception {
+class HB_PLATFORM_PUBLIC Error : public std::exception {
 public:
     /// An error with \a number and \a text.
     Error(int number, QString text);

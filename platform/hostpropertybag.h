@@ -4,7 +4,7 @@
 /// \file propertybag.h
 /// \brief VelmoraHintbox::PropertyBag, where a control's settings are saved with its form.
 
-#include "hbctl/hbctl_export.h"
+#include "platformexport.h"
 
 #include <QSharedDataPointer>
 #include <QString>
@@ -24,7 +24,7 @@ namespace VelmoraHintbox {
 /// (Boolean, 16-bit or 32-bit integer, double, text, font, picture).
 ///
 /// Bags are values: copies are cheap (implicitly shared) and independent. No member throws.
-class HBCTL_EXPORT PropertyBag {
+class HB_PLATFORM_PUBLIC PropertyBag {
 public:
     /// An empty bag.
     PropertyBag();

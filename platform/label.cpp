@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "label.h"
 
+#include "accessible.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -18,20 +20,25 @@ QStringList Label::Lines() const
 
 QString Label::Displayed(const QString& line) const
 {
-    if (!mnemonic_)
-        return line;
-    QString out = line;
-    out.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    out.remove(QLatin1Char('&'));
-    out.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return out;
+    return mnemonic_ ? a11y::WithoutAmpersands(line) : line;
+}
+
+QString Label::Text() const
+{
+    QStringList lines = Lines();
+    for (QString& line : lines)
+        line = Displayed(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void Label::setCaption(const QString& caption)
 {
+    const bool changed = caption != caption_;
     caption_ = caption;
     ApplyAutoSize();
     update();
+    if (changed)
+        a11y::NameChanged(this);
 }
 
 void Label::setAutoSize(bool on)

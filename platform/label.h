@@ -42,6 +42,8 @@ public:
 
     // The lines as drawn: the caption split at its line breaks.
     QStringList Lines() const;
+    // The text as drawn and read aloud: the lines joined by new lines, without access-key marks.
+    QString Text() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

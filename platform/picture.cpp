@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -22,6 +23,54 @@ bool IsWindowsBitmap(const QByteArray& bytes)
         return false;
     const quint32 infoSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
     return infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 108 || infoSize == 124;
+}
+
+// Does a bitmap file hold every byte its headers promise? One cut short (a stream or a
+// copy that ended early) is no picture: the image reader would make up the missing rows.
+bool BitmapComplete(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size < 14 + 12)
+        return false;
+    const quint32 offBits = qFromLittleEndian<quint32>(p + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
+    if (infoSize < 12 || size < 14 + qint64{infoSize})
+        return false;
+    qint64 width = 0, height = 0;
+    quint32 bitCount = 0, compression = 0, sizeImage = 0, colorsUsed = 0;
+    if (infoSize == 12) { // OS/2
+        width = qFromLittleEndian<quint16>(p + 18);
+        height = qFromLittleEndian<quint16>(p + 20);
+        bitCount = qFromLittleEndian<quint16>(p + 24);
+    } else {
+        if (infoSize < 36)
+            return false;
+        width = qFromLittleEndian<qint32>(p + 18);
+        height = qFromLittleEndian<qint32>(p + 22);
+        bitCount = qFromLittleEndian<quint16>(p + 28);
+        compression = qFromLittleEndian<quint32>(p + 30);
+        sizeImage = qFromLittleEndian<quint32>(p + 34);
+        colorsUsed = infoSize >= 40 ? qFromLittleEndian<quint32>(p + 46) : 0;
+    }
+    // The colour table follows the headers (and bit masks, for BI_BITFIELDS with the
+    // 40-byte header); the pixels start at offBits, or right after it where that is 0.
+    qint64 table = bitCount <= 8 ? (colorsUsed && colorsUsed < (1u << bitCount) ? colorsUsed : 1u << bitCount) : 0;
+    table *= infoSize == 12 ? 3 : 4;
+    const qint64 masks = infoSize == 40 && (compression == 3 || compression == 6) ? (compression == 3 ? 12 : 16) : 0;
+    const qint64 headers = 14 + qint64{infoSize} + masks;
+    const qint64 pixels = offBits != 0 ? qint64{offBits} : headers + table;
+    if (size < std::max(pixels, headers))
+        return false;
+    if (compression == 0 || compression == 3 || compression == 6) {
+        if (width <= 0 || bitCount == 0 || bitCount > 32)
+            return true; // nothing a reader could fill in: its own checks refuse it
+        const qint64 rows = height < 0 ? -height : height;
+        const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+        return rows <= (size - pixels) / stride;
+    }
+    // Run-length and embedded images: the headers give the size of the pixel data.
+    return size - pixels >= qint64{sizeImage};
 }
 
 // The commonest bitmap file, uncompressed 24 bits per pixel with the pixels right after a
@@ -86,6 +135,8 @@ QImage DecodePlainBmp(const QByteArray& bytes)
 Picture Picture::FromBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
+        return {};
+    if (bytes.startsWith("BM") && !BitmapComplete(bytes))
         return {};
     if (QImage plain = DecodePlainBmp(bytes); !plain.isNull()) {
         Picture p(std::move(plain), Kind::Bitmap);
@@ -153,7 +204,10 @@ QByteArray Picture::EncodeBmp(const QImage& source)
     const int h = image.height();
     const int bpp = alpha ? 32 : 24;
     const int stride = ((w * bpp + 31) / 32) * 4;
-    const quint32 headerSize = 14 + 40;
+    // With alpha the information header is the version that carries channel masks: the
+    // plain one has no alpha channel, and readers rightly drop the fourth byte.
+    const quint32 infoSize = alpha ? 108 : 40;
+    const quint32 headerSize = 14 + infoSize;
     const quint32 imageSize = static_cast<quint32>(stride) * static_cast<quint32>(h);
 
     QByteArray out(static_cast<qsizetype>(headerSize + imageSize), '\0');
@@ -162,15 +216,22 @@ QByteArray Picture::EncodeBmp(const QImage& source)
     p[1] = 'M';
     qToLittleEndian<quint32>(headerSize + imageSize, p + 2);
     qToLittleEndian<quint32>(headerSize, p + 10);
-    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<quint32>(infoSize, p + 14);
     qToLittleEndian<qint32>(w, p + 18);
     qToLittleEndian<qint32>(h, p + 22); // positive height: rows bottom-up
     qToLittleEndian<quint16>(1, p + 26);
     qToLittleEndian<quint16>(static_cast<quint16>(bpp), p + 28);
-    qToLittleEndian<quint32>(0, p + 30); // BI_RGB
+    qToLittleEndian<quint32>(alpha ? 3 : 0, p + 30); // BI_BITFIELDS or BI_RGB
     qToLittleEndian<quint32>(imageSize, p + 34);
     qToLittleEndian<qint32>(3780, p + 38); // 96 DPI in pixels per metre
     qToLittleEndian<qint32>(3780, p + 42);
+    if (alpha) {
+        qToLittleEndian<quint32>(0x00FF0000u, p + 54); // red, green, blue, alpha masks
+        qToLittleEndian<quint32>(0x0000FF00u, p + 58);
+        qToLittleEndian<quint32>(0x000000FFu, p + 62);
+        qToLittleEndian<quint32>(0xFF000000u, p + 66);
+        qToLittleEndian<quint32>(0x73524742u, p + 70); // 'sRGB'
+    }
 
     uchar* pixels = p + headerSize;
     for (int y = 0; y < h; ++y) {

@@ -7,6 +7,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace platform {
 
 class Screen {
@@ -26,8 +30,10 @@ public:
     // Twips -> whole pixels (halves to even) and back.
     static int ToPixelsX(double twips);
     static int ToPixelsY(double twips);
-    static int ToTwipsX(int px) { return px * TwipsPerPixelX(); }
-    static int ToTwipsY(int px) { return px * TwipsPerPixelY(); }
+    // A window placed at the far end of the 32-bit twips range lies beyond it in twips:
+    // the result stops at the range's ends.
+    static int ToTwipsX(int px) { return Saturated(std::int64_t{px} * TwipsPerPixelX()); }
+    static int ToTwipsY(int px) { return Saturated(std::int64_t{px} * TwipsPerPixelY()); }
 
     // Whether the window system lets the program place top-level windows and read the
     // screen back (not on Wayland): effects drawn in windows of their own need both.
@@ -35,6 +41,12 @@ public:
 
     // Tests and programs without a screen may fix the DPI; 0 goes back to the screen's.
     static void OverrideLogicalDpi(int dpi);
+
+private:
+    static int Saturated(std::int64_t v)
+    {
+        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
 };
 
 } // namespace platform

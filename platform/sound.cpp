@@ -4,12 +4,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,13 +45,29 @@ struct Mix {
     // Without a device the clock plays: the position advances with time over what is written.
     double clockMs = 0;
     qint64 clockNs = 0;
+    // The last time the device had something to play, or something was given to it.
+    qint64 busyNs = 0;
 };
 
+// A device left running fills silence for ever (a wake-up every buffer): paused when
+// nothing plays for a moment, closed after a few seconds of silence, opened again on demand.
+std::atomic<qint64> pauseAfterNs{250'000'000};
+std::atomic<qint64> closeAfterNs{3'000'000'000};
+
 struct Output {
+    // Opening, pausing and closing the device, and the keeper that does it when idle.
+    // Taken before `lock`, never inside the device callback.
+    std::mutex deviceLock;
     bool tried = false;
     bool subsystem = false;
-    SDL_AudioDeviceID device = 0;
+    std::atomic<SDL_AudioDeviceID> device{0};
+    bool opened = false; // a device has opened since the subsystem started
+    bool paused = false;
     SDL_AudioSpec spec{};
+    std::thread keeper;
+    std::condition_variable keeperWake;
+    bool keeperQuit = false;
+    // The mix, shared with the device callback.
     std::mutex lock;
     Mix mix;
 };
@@ -68,8 +88,10 @@ void SDLCALL Fill(void* userdata, Uint8* out, int length)
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
     const size_t soundBytes = std::min(static_cast<size_t>(length), m.sound.size() - m.soundAt);
-    if (soundBytes > 0)
+    if (soundBytes > 0) {
         std::memcpy(out, m.sound.data() + m.soundAt, soundBytes);
+        m.busyNs = NowNs();
+    }
     m.soundAt += soundBytes;
     if (m.soundAt == m.sound.size()) {
         m.sound.clear();
@@ -91,6 +113,7 @@ void SDLCALL Fill(void* userdata, Uint8* out, int length)
         m.takenBefore = m.takenFrames;
         m.takenFrames += static_cast<qint64>(samples / channels);
         m.callbackNs = now;
+        m.busyNs = now;
         // Played samples are dropped from the front now and then, not on every call.
         if (m.streamAt > 65536 && m.streamAt * 2 > m.stream.size()) {
             m.stream.erase(m.stream.begin(), m.stream.begin() + static_cast<std::ptrdiff_t>(m.streamAt));
@@ -99,7 +122,7 @@ void SDLCALL Fill(void* userdata, Uint8* out, int length)
     }
 }
 
-// Starts the audio subsystem once; false when no driver is available.
+// Starts the audio subsystem once; false when no driver is available. deviceLock held.
 bool EnsureSubsystem()
 {
     Output& o = State();
@@ -108,30 +131,81 @@ bool EnsureSubsystem()
     o.tried = true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     o.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (o.subsystem)
+    static bool registered = false;
+    if (o.subsystem && !std::exchange(registered, true))
         std::atexit([] { Sound::Shutdown(); });
     return o.subsystem;
 }
 
+bool Idle(const Mix& m) { return m.soundAt >= m.sound.size() && m.streamAt >= m.stream.size(); }
+
+// Pauses the device when nothing has played for a moment and closes it after seconds of
+// silence; sleeps without waking while no device is open.
+void Keep()
+{
+    Output& o = State();
+    std::unique_lock<std::mutex> guard(o.deviceLock);
+    while (!o.keeperQuit) {
+        if (o.device == 0) {
+            o.keeperWake.wait(guard, [&] { return o.keeperQuit || o.device != 0; });
+            continue;
+        }
+        o.keeperWake.wait_for(guard, std::chrono::nanoseconds(std::clamp<qint64>(pauseAfterNs / 2, 10'000'000, 100'000'000)));
+        if (o.keeperQuit || o.device == 0)
+            continue;
+        qint64 idleNs = 0;
+        bool streamOpen = false;
+        {
+            std::lock_guard<std::mutex> mix(o.lock);
+            idleNs = Idle(o.mix) ? NowNs() - o.mix.busyNs : 0;
+            streamOpen = o.mix.converter != nullptr;
+        }
+        if (!o.paused && idleNs >= pauseAfterNs) {
+            SDL_PauseAudioDevice(o.device, 1);
+            o.paused = true;
+        } else if (o.paused && idleNs >= closeAfterNs && !streamOpen) {
+            // Closing waits for the callback, which takes `lock`: not held here.
+            SDL_CloseAudioDevice(o.device);
+            o.device = 0;
+            o.paused = false;
+        }
+    }
+}
+
+// An open, running device, and the mix told that something comes. deviceLock held.
 bool EnsureDevice()
 {
     Output& o = State();
-    if (o.device != 0)
-        return true;
-    if (!EnsureSubsystem())
-        return false;
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = Fill;
-    want.userdata = &o;
-    // Our fixed format is converted to the hardware's by SDL; sounds are converted to ours.
-    o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &o.spec, 0);
-    if (o.device == 0)
-        return false;
-    SDL_PauseAudioDevice(o.device, 0);
+    if (o.device == 0) {
+        if (!EnsureSubsystem())
+            return false;
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = Fill;
+        want.userdata = &o;
+        // Our fixed format is converted to the hardware's by SDL; sounds are converted to ours.
+        o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &o.spec, 0);
+        if (o.device == 0)
+            return false;
+        o.opened = true;
+        o.paused = true;
+        if (!o.keeper.joinable()) {
+            o.keeperQuit = false;
+            o.keeper = std::thread(Keep);
+        }
+        o.keeperWake.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> mix(o.lock);
+        o.mix.busyNs = NowNs();
+    }
+    if (o.paused) {
+        SDL_PauseAudioDevice(o.device, 0);
+        o.paused = false;
+    }
     return true;
 }
 
@@ -162,6 +236,8 @@ void DropConverter(Mix& m)
 
 int Sound::DeviceCount()
 {
+    Output& o = State();
+    std::lock_guard<std::mutex> device(o.deviceLock);
     if (!EnsureSubsystem())
         return 0;
     const int n = SDL_GetNumAudioDevices(0);
@@ -173,9 +249,11 @@ int Sound::DeviceCount()
 
 bool Sound::Play(const QByteArray& waveFile)
 {
+    Output& o = State();
+    // Held to the end: the keeper must not pause the device between its opening and the sound.
+    std::lock_guard<std::mutex> device(o.deviceLock);
     if (!EnsureDevice())
         return false;
-    Output& o = State();
     {
         std::lock_guard<std::mutex> guard(o.lock);
         o.mix.sound.clear();
@@ -239,13 +317,37 @@ bool Sound::Play(const QByteArray& waveFile)
 
 bool Sound::Stop()
 {
-    if (!EnsureDevice())
-        return false;
     Output& o = State();
+    std::lock_guard<std::mutex> device(o.deviceLock);
+    // A device closed for silence is still there, with nothing to stop: not opened for that.
+    if (o.device == 0 && !o.opened && !EnsureDevice())
+        return false;
     std::lock_guard<std::mutex> guard(o.lock);
     o.mix.sound.clear();
     o.mix.soundAt = 0;
     return true;
+}
+
+void Sound::SetIdleLimits(int pauseMs, int closeMs)
+{
+    pauseAfterNs = std::max(pauseMs, 0) * qint64(1'000'000);
+    closeAfterNs = std::max(closeMs, pauseMs) * qint64(1'000'000);
+}
+
+Sound::DeviceState Sound::DeviceStatus()
+{
+    Output& o = State();
+    std::lock_guard<std::mutex> device(o.deviceLock);
+    if (o.device == 0)
+        return DeviceState::Closed;
+    switch (SDL_GetAudioDeviceStatus(o.device)) {
+    case SDL_AUDIO_PLAYING:
+        return DeviceState::Playing;
+    case SDL_AUDIO_PAUSED:
+        return DeviceState::Paused;
+    default:
+        return DeviceState::Closed;
+    }
 }
 
 bool Sound::IsPlaying()
@@ -260,6 +362,16 @@ bool Sound::IsPlaying()
 void Sound::Shutdown()
 {
     Output& o = State();
+    std::unique_lock<std::mutex> device(o.deviceLock);
+    if (o.keeper.joinable()) {
+        o.keeperQuit = true;
+        o.keeperWake.notify_all();
+        device.unlock();
+        o.keeper.join();
+        device.lock();
+        o.keeper = std::thread();
+    }
+    o.paused = false;
     if (o.device != 0) {
         // Closing waits for the callback, which takes the lock: not held here.
         SDL_CloseAudioDevice(o.device);
@@ -276,6 +388,7 @@ void Sound::Shutdown()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         o.subsystem = false;
         o.tried = false;
+        o.opened = false;
     }
 }
 
@@ -284,6 +397,7 @@ void Sound::Shutdown()
 int SoundStream::Begin(int sampleRate)
 {
     Output& o = State();
+    std::lock_guard<std::mutex> opened(o.deviceLock);
     const bool device = sampleRate > 0 && EnsureDevice();
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
@@ -306,10 +420,17 @@ void SoundStream::Write(int stream, const qint16* samples, int count)
     if (count <= 0)
         return;
     Output& o = State();
+    std::lock_guard<std::mutex> opened(o.deviceLock);
+    // A device paused while the writer waited runs again; an open stream keeps it open.
+    if (o.device != 0 && o.paused) {
+        SDL_PauseAudioDevice(o.device, 0);
+        o.paused = false;
+    }
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
     if (stream != m.streamNumber)
         return;
+    m.busyNs = NowNs();
     if (m.onDevice) {
         if (o.device == 0 || !m.converter)
             return; // finished, or the device has gone
@@ -369,7 +490,8 @@ double SoundStream::PlayedMs()
     std::lock_guard<std::mutex> guard(o.lock);
     Mix& m = o.mix;
     const qint64 now = NowNs();
-    if (o.device != 0 && m.onDevice) {
+    // A stream that played on the device keeps its position after the device closed.
+    if (m.onDevice) {
         if (m.takenFrames == 0)
             return 0;
         // Between two calls of the device the samples it took last play out in real time.
@@ -389,7 +511,7 @@ double SoundStream::WrittenMs()
     Output& o = State();
     std::lock_guard<std::mutex> guard(o.lock);
     const Mix& m = o.mix;
-    if (o.device != 0 && m.onDevice)
+    if (m.onDevice)
         return m.writtenFrames * 1000.0 / o.spec.freq;
     return m.writtenFrames * 1000.0 / std::max(m.streamRate, 1);
 }
@@ -405,7 +527,7 @@ bool SoundStream::OnDevice()
 {
     Output& o = State();
     std::lock_guard<std::mutex> guard(o.lock);
-    return o.device != 0 && o.mix.onDevice;
+    return o.mix.onDevice;
 }
 
 } // namespace platform

@@ -5,6 +5,10 @@
 // asynchronously; a new sound replaces the one that plays. Without an audio driver
 // there is no output device and nothing fails.
 //
+// The device runs only while something plays: it is paused a quarter of a second after
+// the last sample, closed after three seconds of silence, and opened again by the next
+// sound or stream. Qt Core and SDL2 only, so that speech needs no widgets for it.
+//
 // Beside the sounds plays one stream of samples that arrive while it plays (speech): the
 // two are mixed, so an animation's sound does not cut the voice off.
 
@@ -26,6 +30,13 @@ public:
     static bool IsPlaying();
     // Closes the device; the next call opens it again.
     static void Shutdown();
+
+    // What SDL says of our output device: none open, open and paused, or playing.
+    enum class DeviceState { Closed, Paused, Playing };
+    static DeviceState DeviceStatus();
+    // How long the device runs with nothing to play before it pauses, and how long after its
+    // last sample it closes (250 ms and 3 s); tests shorten them.
+    static void SetIdleLimits(int pauseMs, int closeMs);
 };
 
 // The stream: 16-bit mono samples, written from any thread while earlier ones play. Its
@@ -48,7 +59,7 @@ public:
     // Steady-clock time (std::chrono::steady_clock, ns) when the device took the stream's first
     // sample; 0 before that. Without a device: when the first sample was written.
     static qint64 FirstSampleTakenNs();
-    // True when the stream plays on a device (false: the clock stands in).
+    // True when the stream plays, or played, on a device (false: the clock stands in).
     static bool OnDevice();
 };
 

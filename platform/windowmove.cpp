@@ -30,7 +30,8 @@ public:
         if (window_)
             window_->releaseMouse();
     }
-    bool done() const { return done_ || !window_; }
+    // A window that goes away or is hidden meanwhile ends its drag.
+    bool done() const { return done_ || !window_ || !window_->isVisible(); }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override

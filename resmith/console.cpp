@@ -21,7 +21,8 @@ void ConsoleCore::LogText(const QString& text, bool newLine, int seconds, bool w
     else
         text_ += text;
     Display(text, newLine);
-    Echo(text, newLine);
+    if (!waitForKey || echoKeyWaits_)
+        Echo(text, newLine);
     ProcessEvents();
     if (seconds != 0)
         SleepSeconds(seconds);
@@ -51,12 +52,8 @@ void ConsoleCore::ShowBanner()
         return;
     text_.clear();
     ClearDisplay();
-    if (echoOpenLine_) {
-        // Standard output cannot be emptied; the banner starts on a line of its own.
-        if (echo_)
-            echo_(QStringLiteral("\n"));
-        echoOpenLine_ = false;
-    }
+    // Standard output cannot be emptied: what was echoed stays, the banner follows it.
+    FinishEcho();
     LogText(QStringLiteral("Velmora Animation Resource Maker"), false);
     LogText(QStringLiteral("Version %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision), true);
     LogText(QString::fromLatin1(BannerNotice), true);
@@ -91,17 +88,34 @@ void ConsoleCore::Echo(const QString& text, bool newLine)
 {
     if (!unattended_ || !echo_)
         return;
-    QString out = newLine ? QStringLiteral("\n") + text : text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    echo_(out);
-    echoOpenLine_ = true;
+    // The box's first line exists from the start, empty: a new line first sends it.
+    if (newLine)
+        SendEchoLine();
+    QString part = text;
+    part.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Text holding line ends of its own sends every line it completes.
+    const qsizetype lastEnd = part.lastIndexOf(QLatin1Char('\n'));
+    if (lastEnd >= 0) {
+        echo_(echoLine_ + part.left(lastEnd + 1));
+        echoLine_ = part.mid(lastEnd + 1);
+    } else {
+        echoLine_ += part;
+    }
+    echoStarted_ = true;
+}
+
+void ConsoleCore::SendEchoLine()
+{
+    echo_(echoLine_ + QLatin1Char('\n'));
+    echoLine_.clear();
 }
 
 void ConsoleCore::FinishEcho()
 {
-    if (echoOpenLine_ && echo_)
-        echo_(QStringLiteral("\n"));
-    echoOpenLine_ = false;
+    if (echoStarted_ && echo_)
+        SendEchoLine();
+    echoLine_.clear();
+    echoStarted_ = false;
 }
 
 void ConsoleCore::OnKeyDown(int keyCode)

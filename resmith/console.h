@@ -67,9 +67,14 @@ public:
     // every log line is echoed to the echo sink.
     void setUnattended(bool on) { unattended_ = on; }
     bool Unattended() const { return unattended_; }
-    // Receives the log as the box gets it, lines ended by LF; used while unattended.
+    // Receives the log as the box gets it, whole lines only, each ended by LF: a line goes
+    // out once the next one begins (or FinishEcho), so that anything written to another
+    // stream in between never lands in the middle of a log line. Used while unattended.
     void setEcho(std::function<void(const QString&)> echo) { echo_ = std::move(echo); }
-    // Ends an echoed last line, so the output closes with a line end.
+    // Lines that wait for a key (a "Press any key." prompt) are left out of the echo: for
+    // a build, where no key is ever pressed.
+    void setEchoKeyWaits(bool on) { echoKeyWaits_ = on; }
+    // Sends the last echoed line, so the output closes with a line end.
     void FinishEcho();
 
     // What the box and the window report. keyCode follows the key codes of letters and
@@ -96,6 +101,7 @@ protected:
 
 private:
     void Echo(const QString& text, bool newLine);
+    void SendEchoLine();
 
     QString text_;
     bool KeyWait_ = false;
@@ -103,8 +109,26 @@ private:
     bool BannerShown_ = false;
     bool closed_ = false;
     bool unattended_ = false;
-    bool echoOpenLine_ = false;
+    bool echoKeyWaits_ = true;
+    // The box's last line as echoed so far; echoStarted_ once the echo holds anything.
+    QString echoLine_;
+    bool echoStarted_ = false;
     std::function<void(const QString&)> echo_;
+};
+
+// The console of a batch run: no window at all, nobody at the keys and no timed pauses,
+// since a build waits for nobody. The log is kept and echoed as the window's would be.
+class BatchConsole : public ConsoleCore {
+public:
+    BatchConsole() { setUnattended(true); }
+
+protected:
+    void Present() override {}
+    void Display(const QString&, bool) override {}
+    void ClearDisplay() override {}
+    void ProcessEvents() override {}
+    void Block(int) override {}
+    void WaitFor(const std::function<bool()>&) override {}
 };
 
 } // namespace resmith

@@ -57,6 +57,8 @@ Form1::Form1(QWidget* parent) : platform::Form(parent)
 
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
+    // Qt's text box reads the log to screen readers as it grows; nothing on the screen names it.
+    text1_->setAccessibleName(QStringLiteral("Log"));
     text1_->setReadOnly(true);
     text1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text1_->setLineWrapMode(QPlainTextEdit::NoWrap);

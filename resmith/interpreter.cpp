@@ -10,6 +10,7 @@
 #include "platform/picture.h"
 #include "shared/textroutines.h"
 #include "storage/errors.h"
+#include "storage/resourcecheck.h"
 #include "storage/storage.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace resmith {
 
@@ -38,6 +40,55 @@ bool IsOrdinaryFile(const QFileInfo& info)
     return info.exists() && info.isFile() && !info.isHidden();
 }
 
+// Text from a script quoted in a message: a keyword can be a whole line of anything.
+QString Quoted(const QString& text)
+{
+    constexpr qsizetype kMax = 40;
+    QString shown = text.size() > kMax ? text.left(kMax) + QChar(0x2026) : text;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control && c != u'\t')
+            c = QChar(0xFFFD);
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+// Edits that turn a into b, letter case aside; a swap of neighbours is one edit.
+int Distance(const QString& a, const QString& b)
+{
+    const QString x = a.toLower();
+    const QString y = b.toLower();
+    const qsizetype m = y.size();
+    std::vector<int> before(static_cast<size_t>(m + 1)), previous(static_cast<size_t>(m + 1)),
+        current(static_cast<size_t>(m + 1));
+    for (qsizetype j = 0; j <= m; ++j)
+        previous[static_cast<size_t>(j)] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= x.size(); ++i) {
+        current[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= m; ++j) {
+            const auto J = static_cast<size_t>(j);
+            const int change = x[i - 1] == y[j - 1] ? 0 : 1;
+            int d = std::min({previous[J] + 1, current[J - 1] + 1, previous[J - 1] + change});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d = std::min(d, before[J - 2] + 1);
+            current[J] = d;
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[static_cast<size_t>(m)];
+}
+
+// Why a file named by the script is not there to be read, or empty when it is.
+QString FileProblem(const QString& name, const QFileInfo& info)
+{
+    if (!info.exists())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not a file").arg(name);
+    if (!info.isFile())
+        return QStringLiteral("%1 is no ordinary file (a device, pipe or socket)").arg(name);
+    return QString();
+}
+
 } // namespace
 
 QString TrimSpaces(const QString& text)
@@ -49,6 +100,51 @@ QString TrimSpaces(const QString& text)
     while (end > begin && text[end - 1] == u' ')
         --end;
     return text.mid(begin, end - begin);
+}
+
+QString ClosestCommand(const QString& keyword)
+{
+    // Longer than any keyword by more than a few letters: nothing is near.
+    if (keyword.isEmpty() || keyword.size() > 24)
+        return QString();
+    QString best;
+    int bestDistance = 0;
+    for (const QString& candidate : Interpreter::Keywords()) {
+        const int d = Distance(keyword, candidate);
+        if (best.isEmpty() || d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    // About a quarter of the letters may be wrong, and one of a short word.
+    const qsizetype allowed = 1 + std::min(keyword.size(), best.size()) / 4;
+    return bestDistance <= allowed ? best : QString();
+}
+
+QString NoCommandHint(const QString& line)
+{
+    const QString keyword = shared::FieldOf(line, kSpace, 1);
+    if (keyword.isEmpty()) {
+        const QString first = shared::FieldOf(TrimSpaces(line), kSpace, 1);
+        if (first.startsWith(QLatin1String("*/")))
+            return QStringLiteral("The line begins with a blank; a \"*/\" outside a comment block is no comment.");
+        const QString meant = ClosestCommand(first);
+        if (meant.isEmpty())
+            return QStringLiteral("The line begins with a blank; a command begins in the line's first column.");
+        return QStringLiteral("The line begins with a blank; write \"%1\" in the line's first column.").arg(meant);
+    }
+    if (keyword.startsWith(QLatin1String("*/")))
+        return QStringLiteral("\"*/\" ends a comment block only after a line beginning with \"/*\".");
+    const qsizetype tab = keyword.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) {
+        const QString meant = ClosestCommand(keyword.left(tab));
+        return QStringLiteral("Unknown keyword %1: a tab separates nothing, put one blank after %2.")
+            .arg(Quoted(keyword), meant.isEmpty() ? QStringLiteral("the keyword") : QStringLiteral("\"%1\"").arg(meant));
+    }
+    const QString meant = ClosestCommand(keyword);
+    if (meant.isEmpty())
+        return QStringLiteral("Unknown keyword %1.").arg(Quoted(keyword));
+    return QStringLiteral("Unknown keyword %1; did you mean \"%2\"?").arg(Quoted(keyword), meant);
 }
 
 bool FileExists(const QString& path)
@@ -116,9 +212,18 @@ const Interpreter::Command Interpreter::kCommands[] = {
     {"SetBackColor", &Interpreter::SetBackColor},
     {"ImportGifAnimation", &Interpreter::ImportGifAnimation},
     {"ImportSpriteSheet", &Interpreter::ImportSpriteSheet},
+    {"ImportDoubleBitmap", &Interpreter::ImportDoubleBitmap},
 };
 
 Interpreter::Interpreter(Console& console, storage::Storage& Storage1) : console_(console), Storage1_(Storage1) {}
+
+QStringList Interpreter::Keywords()
+{
+    QStringList names;
+    for (const Command& c : kCommands)
+        names << QString::fromLatin1(c.keyword);
+    return names;
+}
 
 Interpreter::~Interpreter() = default;
 
@@ -131,12 +236,17 @@ void Interpreter::Reset()
     OverWrite_ = false;
     LastFileName_.clear();
     LastStreamName_.clear();
+    silentScript_ = false;
     scriptPath_.clear();
     scriptDir_.clear();
     inputs_.clear();
     saved_.clear();
+    savedNames_.clear();
     docPath_.clear();
+    docName_.clear();
+    openLine_ = 0;
     createdUnsaved_.clear();
+    lineDetail_.clear();
     backColor_ = kDefaultBackColor;
     Storage1_.setPathSeparator(QStringLiteral("\\"));
     Storage1_.setErrorToEvent(false);
@@ -149,7 +259,9 @@ int Interpreter::Run(const QString& commandLine)
 {
     Reset();
     scriptPath_ = commandLine;
-    const int status = RunScript(commandLine);
+    int status = RunScript(commandLine);
+    if (status == ExitRanToEnd && batch_)
+        status = CheckBatchOutput();
     if (status != ExitRanToEnd) {
         DiscardUnsavedCreations();
     } else if (Storage1_.Opened() && Storage1_.HasChanges()) {
@@ -162,14 +274,34 @@ int Interpreter::Run(const QString& commandLine)
     return status;
 }
 
+int Interpreter::CheckBatchOutput()
+{
+    // A build wants a file: one made and never written is a mistake, not a result.
+    for (const Created& c : std::as_const(createdUnsaved_))
+        ReportAt(c.line, QStringLiteral("%1 is made here but never saved, so it is removed (SaveFile missing?)").arg(c.name));
+    if (!createdUnsaved_.isEmpty())
+        return ExitFailed;
+    if (!saved_.isEmpty())
+        return ExitRanToEnd;
+    if (openLine_ > 0)
+        ReportAt(openLine_, QStringLiteral("%1 is opened here but never saved (SaveFile missing?)").arg(LastFileName_));
+    else if (diagnostics_)
+        diagnostics_(QStringLiteral("%1: the script saves no file (a build needs OpenFile ... SaveFile)").arg(scriptPath_));
+    return ExitFailed;
+}
+
 void Interpreter::Report(const QString& message)
 {
-    if (!diagnostics_)
-        return;
     if (LineNumber_ > 0)
-        diagnostics_(QStringLiteral("%1:%2: %3").arg(scriptPath_).arg(LineNumber_).arg(message));
-    else
+        ReportAt(LineNumber_, message);
+    else if (diagnostics_)
         diagnostics_(QStringLiteral("%1: %2").arg(scriptPath_, message));
+}
+
+void Interpreter::ReportAt(std::int64_t line, const QString& message)
+{
+    if (diagnostics_)
+        diagnostics_(QStringLiteral("%1:%2: %3").arg(scriptPath_).arg(line).arg(message));
 }
 
 void Interpreter::Warn(const QString& message) { Report(QStringLiteral("warning: ") + message); }
@@ -182,9 +314,17 @@ void Interpreter::DiscardUnsavedCreations()
             Storage1_.Close();
     } catch (...) {
     }
-    for (const QString& file : std::as_const(createdUnsaved_))
-        QFile::remove(file);
+    for (const Created& c : std::as_const(createdUnsaved_))
+        QFile::remove(c.path);
     createdUnsaved_.clear();
+}
+
+void Interpreter::Saved(const QString& path, const QString& name)
+{
+    createdUnsaved_.removeIf([&](const Created& c) { return c.path == path; });
+    saved_ << path;
+    if (!savedNames_.contains(name))
+        savedNames_ << name;
 }
 
 int Interpreter::RunScript(const QString& commandLine)
@@ -199,7 +339,18 @@ int Interpreter::RunScript(const QString& commandLine)
         return ExitFailed;
     }
     if (!FileExists(path)) {
-        Report(QStringLiteral("no such script file (an ordinary, readable file is expected)"));
+        // The log's line runs the path into its text; the diagnostic says what is wrong.
+        const QFileInfo info(path);
+        if (WithoutSpaces(path).isEmpty() && diagnostics_)
+            diagnostics_(QStringLiteral("Resmith: the script's path is blank (Resmith --help shows the usage)"));
+        else if (!info.exists())
+            Report(QStringLiteral("no such script file"));
+        else if (info.isDir())
+            Report(QStringLiteral("a folder, not a script file"));
+        else if (info.isHidden())
+            Report(QStringLiteral("a hidden file is not run as a script"));
+        else
+            Report(QStringLiteral("no ordinary file (a device, pipe or socket), so no script file"));
         console_.ShowLog();
         console_.LogText(path + QStringLiteral("is not script file..."), true);
         console_.LogText(QStringLiteral("Press any key."), true, 0, true);
@@ -223,6 +374,7 @@ int Interpreter::RunScript(const QString& commandLine)
             if (read == ScriptReader::Result::Failed)
                 throw platform::Error(errors::FileAccess, QString::fromLatin1(errors::FileAccessText));
             ++LineNumber_;
+            lineDetail_.clear();
             if (ClassifyLine(line, InComment_) != LineKind::Command)
                 continue;
             ++CommandCount_;
@@ -230,7 +382,11 @@ int Interpreter::RunScript(const QString& commandLine)
             if (flow == Flow::Failed || flow == Flow::Closed)
                 return ExitFailed;
         } catch (const platform::Error& e) {
-            RunTimeError(e.number(), e.text(), line);
+            QString detail = lineDetail_;
+            if (const auto* failure = dynamic_cast<const storage::StorageFailure*>(&e);
+                failure && detail.isEmpty() && failure->detail().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                detail = QStringLiteral("(%1)").arg(failure->detail());
+            RunTimeError(e.number(), e.text(), line, detail);
             return ExitFailed;
         } catch (const std::bad_alloc&) {
             RunTimeError(errors::OutOfMemory, QString::fromLatin1(errors::OutOfMemoryText), line);
@@ -265,7 +421,7 @@ Interpreter::Flow Interpreter::Perform(const QString& line)
         }
     }
     if (!command)
-        return CommandError(QStringLiteral("No command."), line);
+        return CommandError(QStringLiteral("No command."), line, NoCommandHint(line));
 
     Args args;
     args.line = line;
@@ -278,9 +434,9 @@ Interpreter::Flow Interpreter::Perform(const QString& line)
 
 void Interpreter::Log(const QString& text) { console_.LogText(text, true); }
 
-Interpreter::Flow Interpreter::CommandError(const QString& reason, const QString& line)
+Interpreter::Flow Interpreter::CommandError(const QString& reason, const QString& line, const QString& detail)
 {
-    Report(reason);
+    Report(detail.isEmpty() ? reason : reason + QLatin1Char(' ') + detail);
     console_.ShowLog();
     console_.LogText(QString(), true);
     console_.LogText(QStringLiteral("Error in line %1").arg(LineNumber_), true);
@@ -290,9 +446,10 @@ Interpreter::Flow Interpreter::CommandError(const QString& reason, const QString
     return Flow::Failed;
 }
 
-void Interpreter::RunTimeError(int number, const QString& description, const QString& line)
+void Interpreter::RunTimeError(int number, const QString& description, const QString& line, const QString& detail)
 {
-    Report(QStringLiteral("%1 %2.").arg(number).arg(description));
+    const QString reason = QStringLiteral("%1 %2.").arg(number).arg(description);
+    Report(detail.isEmpty() ? reason : reason + QLatin1Char(' ') + detail);
     console_.ShowWindow();
     console_.LogText(QString(), true);
     console_.LogText(QStringLiteral("Error in line %1").arg(LineNumber_), true);
@@ -305,6 +462,8 @@ Interpreter::Flow Interpreter::Silent(const Args&)
 {
     // Only the first command line can make a script silent; later it speaks again.
     SilentMode_ = CommandCount_ == 1;
+    if (SilentMode_)
+        silentScript_ = true;
     return Flow::Next;
 }
 
@@ -353,16 +512,14 @@ void Interpreter::DoSaveAs(const QString& file)
     Storage1_.SaveAs(file);
     // The document is this file from now on: SaveFile writes here.
     docPath_ = QFileInfo(file).absoluteFilePath();
-    createdUnsaved_.removeAll(docPath_);
-    saved_ << docPath_;
+    docName_ = file;
+    Saved(docPath_, docName_);
 }
 
 void Interpreter::DoCompress(const QString& file)
 {
     Storage1_.Compress(file);
-    const QString target = QFileInfo(file).absoluteFilePath();
-    createdUnsaved_.removeAll(target);
-    saved_ << target;
+    Saved(QFileInfo(file).absoluteFilePath(), file);
 }
 
 Interpreter::Flow Interpreter::WithOverwriteCheck(const QString& file, void (Interpreter::*operation)(const QString&),
@@ -383,6 +540,10 @@ Interpreter::Flow Interpreter::WithOverwriteCheck(const QString& file, void (Int
     if (answer == u"Y") {
         (this->*operation)(file);
         Log(logLine);
+    } else if (batch_) {
+        Warn(QStringLiteral("%1 exists and is kept: a batch run answers the overwrite question with n "
+                            "(SetOverWrite 1 before this line replaces it)")
+                 .arg(file));
     }
     return Flow::Next;
 }
@@ -463,8 +624,7 @@ Interpreter::Flow Interpreter::CloseStream(const Args&)
 Interpreter::Flow Interpreter::SaveFile(const Args&)
 {
     Storage1_.Save();
-    createdUnsaved_.removeAll(docPath_);
-    saved_ << docPath_;
+    Saved(docPath_, docName_);
     Log(QStringLiteral("SaveFile ") + LastFileName_ + QStringLiteral("  OK"));
     return Flow::Next;
 }
@@ -475,8 +635,12 @@ Interpreter::Flow Interpreter::OpenFile(const Args& a)
     const bool existed = !a.argument.isEmpty() && QFileInfo(a.argument).exists();
     Storage1_.Open(a.argument);
     docPath_ = QFileInfo(a.argument).absoluteFilePath();
-    if (!existed && !createdUnsaved_.contains(docPath_))
-        createdUnsaved_ << docPath_;
+    docName_ = a.argument;
+    openLine_ = LineNumber_;
+    const bool known = std::any_of(createdUnsaved_.cbegin(), createdUnsaved_.cend(),
+                                   [this](const Created& c) { return c.path == docPath_; });
+    if (!existed && !known)
+        createdUnsaved_ << Created{docPath_, a.argument, LineNumber_};
     LastFileName_ = a.argument;
     Log(QStringLiteral("OpenFile ") + a.argument + QStringLiteral("  OK"));
     return Flow::Next;
@@ -497,12 +661,25 @@ Interpreter::Flow Interpreter::CloseFile(const Args&)
 QString Interpreter::ImportSource(const QString& source)
 {
     QString file = source;
-    if (searchBesideScript_ && !source.isEmpty() && QFileInfo(source).isRelative() && !QFileInfo::exists(source)) {
+    QStringList looked{QFileInfo(source).absolutePath()};
+    if (batch_ && !source.isEmpty() && QFileInfo(source).isRelative() && !QFileInfo::exists(source)) {
         const QString beside = QDir(scriptDir_).filePath(source);
         if (QFileInfo::exists(beside))
             file = beside;
+        else if (!looked.contains(QFileInfo(beside).absolutePath()))
+            looked << QFileInfo(beside).absolutePath();
     }
     inputs_ << QFileInfo(file).absoluteFilePath();
+    // The log's report names no file; the diagnostic says which and where it was sought.
+    const QFileInfo info(file);
+    if (source.isEmpty())
+        lineDetail_ = QStringLiteral("No source file is named.");
+    else if (!info.exists() && QFileInfo(source).isAbsolute())
+        lineDetail_ = QStringLiteral("%1 does not exist.").arg(source);
+    else if (!info.exists())
+        lineDetail_ = QStringLiteral("Looked for %1 in: %2.").arg(source, looked.join(QStringLiteral(", ")));
+    else if (const QString problem = FileProblem(source, info); !problem.isEmpty())
+        lineDetail_ = problem + QLatin1Char('.');
     return file;
 }
 
@@ -631,6 +808,37 @@ Interpreter::Flow Interpreter::ImportSpriteSheet(const Args& a)
     StoreAnimation(name, frames);
     Log(QStringLiteral("Load sprite sheet from ") + source + QStringLiteral(" into animation ") + name
         + QStringLiteral(", %1 frames  OK").arg(frames.FrameCount()));
+    return Flow::Next;
+}
+
+Interpreter::Flow Interpreter::ImportDoubleBitmap(const Args& a)
+{
+    const QString source = shared::FieldOf(a.rest, kSpace, 1);
+    const QString name = shared::FieldOf(a.rest, kSpace, 2);
+    if (source.isEmpty() || name.isEmpty() || name.contains(u'\\') || !shared::FieldOf(a.rest, kSpace, 3).isEmpty())
+        return CommandError(QStringLiteral("Not correct argument (source bitmap)"), a.line);
+    // The strip it doubles comes first: its size is what this one must be twice of.
+    const QString normal = QStringLiteral("\\BITMAPS\\") + name;
+    if (!HasElement(QStringLiteral("\\"), QStringLiteral("BITMAPS")) || !HasElement(QStringLiteral("\\BITMAPS"), name))
+        throw platform::Error(errors::InvalidImport,
+                              QStringLiteral("Import BITMAPS\\%1 before its double-resolution strip").arg(name));
+    const platform::Picture strip = Storage1_.StreamToPicture(normal);
+    const QString file = ImportSource(source);
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile())
+        throw platform::Error(errors::FileNotFound, QString::fromLatin1(errors::FileNotFoundText));
+    const platform::Picture twice = platform::Picture::FromFile(file);
+    if (twice.IsEmpty())
+        throw platform::Error(errors::InvalidPicture, QString::fromLatin1(errors::InvalidPictureText));
+    if (strip.IsEmpty() || twice.WidthPx() != 2 * strip.WidthPx() || twice.HeightPx() != 2 * strip.HeightPx())
+        throw platform::Error(errors::InvalidImport, QStringLiteral("%1 is %2 x %3 pixels, twice BITMAPS\\%4 is %5 x %6")
+                                                         .arg(source).arg(twice.WidthPx()).arg(twice.HeightPx()).arg(name)
+                                                         .arg(2 * strip.WidthPx()).arg(2 * strip.HeightPx()));
+    const QString folder = QString::fromLatin1(storage::kDoubleBitmaps);
+    EnsureStorage(folder);
+    Storage1_.PictureToStream(twice, QStringLiteral("\\") + folder + QStringLiteral("\\") + name);
+    Log(QStringLiteral("Load double-resolution strip from ") + source + QStringLiteral(" into stream ") + folder
+        + QStringLiteral("\\") + name + QStringLiteral("  OK"));
     return Flow::Next;
 }
 

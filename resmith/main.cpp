@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Resmith: builds an animation resource file by running the resource script named on
 // the command line.
+#include "resmith/console.h"
 #include "resmith/form1.h"
 #include "resmith/interpreter.h"
 #include "resmith/startup.h"
@@ -8,6 +9,7 @@
 #include "storage/storage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -19,6 +21,49 @@ void Write(std::FILE* to, const QString& text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
     std::fflush(to);
+}
+
+void Diagnose(const QString& line) { Write(stderr, line + QLatin1Char('\n')); }
+
+int WriteDepfile(const resmith::Invocation& invocation, const resmith::Interpreter& interpreter)
+{
+    if (invocation.depfile.isEmpty())
+        return resmith::ExitRanToEnd;
+    QSaveFile depfile(invocation.depfile);
+    const QByteArray text = resmith::DepfileText(interpreter.SavedFiles(), interpreter.InputFiles());
+    if (!depfile.open(QIODevice::WriteOnly) || depfile.write(text) != text.size() || !depfile.commit()) {
+        Diagnose(QStringLiteral("Resmith: cannot write the dependency file %1: %2")
+                     .arg(invocation.depfile, depfile.errorString()));
+        return resmith::ExitFailed;
+    }
+    return resmith::ExitRanToEnd;
+}
+
+// For a build: no window system at all (so none can be missing or talk on the terminal),
+// diagnostics on standard error, the log only when asked for.
+int RunBatch(char* program, const resmith::Invocation& invocation)
+{
+    int appArgc = 1;
+    char* appArgv[] = {program, nullptr};
+    QCoreApplication app(appArgc, appArgv);
+    QCoreApplication::setApplicationName(QStringLiteral("Resmith"));
+
+    resmith::BatchConsole console;
+    if (invocation.verbose) {
+        console.setEcho([](const QString& text) { Write(stdout, text); });
+        console.setEchoKeyWaits(false);
+    }
+    storage::Storage Storage1;
+    resmith::Interpreter interpreter(console, Storage1);
+    interpreter.setDiagnostics(Diagnose);
+    interpreter.setBatch(true);
+    int status = interpreter.Run(invocation.script);
+    console.FinishEcho();
+    if (status == resmith::ExitRanToEnd)
+        status = WriteDepfile(invocation, interpreter);
+    if (status == resmith::ExitRanToEnd && !interpreter.SilentScript())
+        Write(stdout, resmith::BatchSummary(invocation.script, interpreter.CommandCount(), interpreter.SavedNames()));
+    return status;
 }
 
 } // namespace
@@ -34,11 +79,11 @@ int main(int argc, char** argv)
         Write(stdout, resmith::VersionText());
         return 0;
     }
-    // A batch run answers as a run without a display does: no window, no waits.
-    if (invocation.batch)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    resmith::ChooseWindowSystem();
     resmith::KeepFreedMemory();
+    if (invocation.batch)
+        return RunBatch(argv[0], invocation);
+
+    resmith::ChooseWindowSystem();
     // None of the command line is meant for the toolkit.
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
@@ -52,19 +97,9 @@ int main(int argc, char** argv)
         QApplication::setWindowIcon(form.windowIcon());
         storage::Storage Storage1;
         resmith::Interpreter interpreter(form, Storage1);
-        interpreter.setDiagnostics([](const QString& line) { Write(stderr, line + QLatin1Char('\n')); });
-        interpreter.setSearchBesideScript(invocation.batch);
+        interpreter.setDiagnostics(Diagnose);
         status = interpreter.Run(invocation.script);
         form.FinishEcho();
-        if (status == resmith::ExitRanToEnd && !invocation.depfile.isEmpty()) {
-            QSaveFile depfile(invocation.depfile);
-            const QByteArray text = resmith::DepfileText(interpreter.SavedFiles(), interpreter.InputFiles());
-            if (!depfile.open(QIODevice::WriteOnly) || depfile.write(text) != text.size() || !depfile.commit()) {
-                Write(stderr, QStringLiteral("Resmith: cannot write the dependency file %1: %2\n")
-                                  .arg(invocation.depfile, depfile.errorString()));
-                status = resmith::ExitFailed;
-            }
-        }
     }
     return status;
 }

@@ -34,9 +34,16 @@ Invocation ParseInvocation(const QStringList& arguments)
     if (!rest.isEmpty() && rest[0] == u"--batch") {
         inv.batch = true;
         rest.removeFirst();
-        if (rest.size() >= 2 && rest[0] == u"--depfile") {
-            inv.depfile = rest[1];
-            rest.remove(0, 2);
+        for (;;) {
+            if (!rest.isEmpty() && rest[0] == u"--verbose" && !inv.verbose) {
+                inv.verbose = true;
+                rest.removeFirst();
+            } else if (rest.size() >= 2 && rest[0] == u"--depfile" && inv.depfile.isEmpty()) {
+                inv.depfile = rest[1];
+                rest.remove(0, 2);
+            } else {
+                break;
+            }
         }
     }
     inv.script = rest.join(QLatin1Char(' '));
@@ -47,26 +54,38 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: Resmith SCRIPT\n"
-        "       Resmith --batch [--depfile FILE] SCRIPT\n"
+        "       Resmith --batch [--verbose] [--depfile FILE] SCRIPT\n"
         "       Resmith --help | -h | --version\n"
         "\n"
         "Builds an animation resource file (.anr) by running the resource script SCRIPT.\n"
         "The whole argument text is the script's path; blanks need no quotes.\n"
         "\n"
-        "  --batch           run without a window, never wait for a key or ask a question\n"
-        "                    (an overwrite question is answered n); for builds\n"
+        "  --batch           for builds: no window, never wait for a key or ask a question\n"
+        "                    (an overwrite question is answered n); prints only errors and\n"
+        "                    warnings, and one summary line unless the script is Silent;\n"
+        "                    a script that leaves a file it made unsaved, or saves nothing,\n"
+        "                    fails\n"
+        "  --verbose         with --batch: print the log too, on standard output\n"
         "  --depfile FILE    with --batch: write the files the script read and saved to\n"
         "                    FILE as a make-style dependency file\n"
         "  --help, -h        show this text\n"
         "  --version         show the version\n"
         "\n"
-        "Errors are also written to standard error as SCRIPT:LINE: message.\n"
+        "Errors and warnings go to standard error, one a line, as SCRIPT:LINE: message.\n"
         "Exit status: 0 when the script ran to its end, 1 otherwise.\n");
 }
 
 QString VersionText()
 {
     return QStringLiteral("Resmith %1.%2.%3\n").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
+}
+
+QString BatchSummary(const QString& script, qint64 commands, const QStringList& saved)
+{
+    QString text = QStringLiteral("Resmith: %1: %2 command%3").arg(script).arg(commands).arg(commands == 1 ? "" : "s");
+    if (!saved.isEmpty())
+        text += QStringLiteral(", saved ") + saved.join(QStringLiteral(", "));
+    return text + QLatin1Char('\n');
 }
 
 QByteArray DepfileText(const QStringList& targets, const QStringList& inputs)

@@ -17,13 +17,15 @@ QStringList ArgumentsOf(int argc, char** argv);
 // the script's path, whole, as it has always been.
 //   --help | -h          usage on standard output
 //   --version            the version on standard output
-//   --batch [--depfile FILE] SCRIPT...
-//                        no window, no key waits, no questions (as without a display);
-//                        FILE gets the files read and written, for the build tool
+//   --batch [--verbose] [--depfile FILE] SCRIPT...
+//                        no window, no key waits, no questions; only diagnostics and a
+//                        summary, or the log too with --verbose; FILE gets the files read
+//                        and written, for the build tool
 struct Invocation {
     enum class Mode { Run, Help, Version };
     Mode mode = Mode::Run;
     bool batch = false;
+    bool verbose = false;
     QString depfile;
     QString script; // the remaining arguments joined by single spaces
 };
@@ -31,6 +33,10 @@ Invocation ParseInvocation(const QStringList& arguments);
 
 QString UsageText();
 QString VersionText();
+
+// The one line a batch run ends with when it succeeded: the script, the commands it ran
+// and the files it saved, as the script names them.
+QString BatchSummary(const QString& script, qint64 commands, const QStringList& saved);
 
 // A make-style dependency file: every target depends on every input. Paths are written
 // with blanks, '#' and '$' escaped as make and Ninja read them.

@@ -26,6 +26,8 @@ HB_PACKAGES=(
   fonts-lohit-deva
   # lrelease, which compiles the controls' translations
   qt6-l10n-tools
+  # Qt's own translations (standard buttons, edit menus), loaded with the library's
+  qt6-translations-l10n
   # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
   # assistant window's end-to-end test
   libxcb1-dev trayer imagemagick
@@ -43,6 +45,8 @@ HB_PACKAGES=(
   # Debian packages of the library: CPack finds the libraries' packages with dpkg-shlibdeps
   # (dpkg-dev) and tells binaries apart with file; lintian checks the result
   dpkg-dev file lintian
+  # the Python module: PyQt6 with its binding files, the SIP generator and Python's headers
+  python3-pyqt6 pyqt6-dev sip-tools python3-sipbuild python3-dev
 )
 
 hb_install_packages() {

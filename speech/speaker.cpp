@@ -7,6 +7,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <utility>
 
 namespace speech {
 
@@ -29,10 +32,19 @@ Speaker& Speaker::Instance()
 {
     QPointer<Speaker>& s = TheSpeaker();
     if (!s) {
+        // The engine first, so that it is destroyed after the exit handler below has run.
+        Engine::Instance();
         s = new Speaker;
         // Gone with the application, before static destruction, so the worker is joined
         // while the engine and the sound output still exist.
         s->setParent(QCoreApplication::instance());
+        // A process may end with the application still there (std::exit, an application
+        // object never deleted): the worker stops before the engine it uses is destroyed.
+        static const int atExit = std::atexit([] {
+            if (Speaker* speaker = TheSpeaker())
+                speaker->StopWorker();
+        });
+        (void)atExit;
     }
     return *s;
 }
@@ -45,6 +57,15 @@ int Speaker::NextNumber()
     return ++last;
 }
 
+void Speaker::Prepare()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        prepare_ = true;
+    }
+    wake_.notify_all();
+}
+
 Speaker::Speaker()
 {
     tick_.setTimerType(Qt::PreciseTimer);
@@ -55,45 +76,83 @@ Speaker::Speaker()
 
 Speaker::~Speaker()
 {
+    StopWorker();
+    platform::SoundStream::Stop();
+}
+
+void Speaker::StopWorker()
+{
     {
         std::lock_guard<std::mutex> guard(lock_);
         quit_ = true;
         ++generation_;
     }
     wake_.notify_all();
-    worker_.join();
-    platform::SoundStream::Stop();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void Speaker::Run()
 {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
-        wake_.wait(guard, [this] { return quit_ || jobWaiting_; });
+        wake_.wait(guard, [this] { return quit_ || jobWaiting_ || prepare_; });
         if (quit_)
             return;
+        if (prepare_ && !jobWaiting_) {
+            prepare_ = false;
+            guard.unlock();
+            Engine::Instance().Start();
+            guard.lock();
+            continue;
+        }
         jobWaiting_ = false;
-        const Utterance job = job_;
+        // Taken, not copied: a long text is given back as soon as its utterance is over.
+        const Utterance job = std::exchange(job_, Utterance());
         const int stream = jobStream_;
         const int generation = jobGeneration_;
         guard.unlock();
 
-        Engine::Instance().Synthesize(job.text, job.settings,
-                                      [&](const qint16* samples, int count, const std::vector<EngineEvent>& events) {
-                                          if (generation_ != generation)
-                                              return false;
-                                          platform::SoundStream::Write(stream, samples, count);
-                                          if (!events.empty()) {
-                                              std::lock_guard<std::mutex> g(lock_);
-                                              if (generation_ == generation)
-                                                  events_.insert(events_.end(), events.begin(), events.end());
-                                          }
-                                          return generation_ == generation;
-                                      });
+        const Engine::Result result = Engine::Instance().Synthesize(
+            job.text, job.settings,
+            [&](const qint16* samples, int count, const std::vector<EngineEvent>& events) {
+                if (generation_ != generation)
+                    return false;
+                platform::SoundStream::Write(stream, samples, count);
+                if (!events.empty()) {
+                    std::lock_guard<std::mutex> g(lock_);
+                    if (generation_ == generation)
+                        events_.insert(events_.end(), events.begin(), events.end());
+                }
+                return Pace(generation);
+            },
+            [&] { return generation_ != generation; });
         platform::SoundStream::Finish(stream);
         guard.lock();
-        if (generation_ == generation)
+        if (generation_ == generation) {
             synthesised_ = true;
+            if (result.outcome == Engine::Outcome::Failed)
+                failure_ = result.problem.isEmpty() ? QStringLiteral("The speech engine failed.") : result.problem;
+        }
+    }
+}
+
+bool Speaker::Pace(int generation)
+{
+    // Events are at most a few seconds' worth; more means the helper floods us.
+    constexpr size_t kMaxPendingEvents = 4096;
+    for (;;) {
+        if (generation_ != generation)
+            return false;
+        const double ahead = platform::SoundStream::WrittenMs() - platform::SoundStream::PlayedMs();
+        size_t pending = 0;
+        std::unique_lock<std::mutex> guard(lock_);
+        pending = events_.size();
+        if (ahead <= kLookAheadMs && pending <= kMaxPendingEvents)
+            return generation_ == generation;
+        // Woken by a stop; else back when about the excess has played.
+        const int waitMs = std::clamp(static_cast<int>(ahead) - kLookAheadMs, 5, 50);
+        wake_.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return quit_ || generation_ != generation; });
     }
 }
 
@@ -118,8 +177,8 @@ void Speaker::StartNext()
         jobGeneration_ = ++generation_;
         jobWaiting_ = true;
         events_.clear();
-        eventsTaken_ = 0;
         synthesised_ = false;
+        failure_.clear();
     }
     wake_.notify_all();
     tick_.start();
@@ -137,14 +196,27 @@ void Speaker::Tick()
     const double played = platform::SoundStream::PlayedMs();
     std::vector<EngineEvent> due;
     bool synthesised = false;
+    QString failure;
     {
         std::lock_guard<std::mutex> guard(lock_);
         synthesised = synthesised_;
+        failure = failure_;
         // Once all audio has played, events stamped at its very end (the closing pause,
         // rounded up by the engine) are due too.
         const bool over = synthesised && played + kSlackMs >= platform::SoundStream::WrittenMs();
-        while (eventsTaken_ < events_.size() && (over || events_[eventsTaken_].audioMs <= played))
-            due.push_back(events_[eventsTaken_++]);
+        while (!events_.empty() && (over || events_.front().audioMs <= played)) {
+            due.push_back(std::move(events_.front()));
+            events_.pop_front();
+        }
+    }
+    // The worker may be waiting for these to be taken.
+    wake_.notify_all();
+    if (!failure.isEmpty()) {
+        // What the engine said before it failed is not worth finishing.
+        emit Failed(number, failure);
+        if (current_.number == number)
+            End(true);
+        return;
     }
     for (const EngineEvent& e : due) {
         if (e.kind == EngineEvent::Word)
@@ -175,9 +247,12 @@ void Speaker::End(bool stopped)
         std::lock_guard<std::mutex> guard(lock_);
         ++generation_;
         jobWaiting_ = false;
-        events_.clear();
-        eventsTaken_ = 0;
+        job_ = Utterance();
+        // Given back now, not when the next utterance begins.
+        std::deque<EngineEvent>().swap(events_);
+        failure_.clear();
     }
+    wake_.notify_all();
     if (stopped)
         platform::SoundStream::Stop();
     current_ = Utterance();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The speaker: utterances one after another, each synthesised on a worker thread while its
-// first samples already play, with its words and mouth shapes reported on the UI thread at
-// the moment the audio device plays them (not when they are synthesised).
+// The speaker: the process's one line of utterances, said one after another. Its line is
+// the only place that orders utterances: whoever speaks (an assistant's Speak request when
+// it starts, a bubble read aloud) joins it here. Each utterance is synthesised on a worker
+// thread only a few seconds ahead of what the audio device has played, so any length of
+// text costs the same memory; its words and mouth shapes are reported on the UI thread at
+// the moment the device plays them (not when they are synthesised).
 //
 // One speaker per process, as there is one engine; it lives until the application object
 // goes. Signals come from the UI thread's event loop; handlers may call back into it.
@@ -40,6 +43,8 @@ public:
     // Utterance numbers: increasing over the whole process, never 0.
     static int NextNumber();
 
+    // Starts the engine on the worker thread, so that a later Start finds it running.
+    void Prepare();
     // Queues the utterance after what is being said; it begins at once when nothing is.
     void Say(const Utterance& utterance);
     // Ends the utterance being said and drops the queued ones, of `owner` only or, with
@@ -54,11 +59,17 @@ public:
     // Where in the utterance's audio the phoneme of the last mouth change stands (ms).
     double MouthEventMs() const { return mouthEventMs_; }
 
+    // How far synthesis runs ahead of the played audio (ms of audio).
+    static constexpr int kLookAheadMs = 3000;
+
 signals:
     void Began(int number);
     // Start and Length are QString positions in the utterance's text.
     void Word(int number, int start, int length);
     void MouthChanged(speech::Viseme viseme);
+    // The engine failed under the utterance (its helper crashed, hung or broke the wire
+    // format); Ended(number, true) follows at once.
+    void Failed(int number, const QString& problem);
     // Done (stopped false) or stopped; also for queued utterances that are dropped.
     void Ended(int number, bool stopped);
 
@@ -66,11 +77,16 @@ private:
     Speaker();
     ~Speaker() override;
 
+    // Ends the worker, waiting for what it is doing (an engine start, a synthesis step).
+    void StopWorker();
     void Run();
     void StartNext();
     void Tick();
     void End(bool stopped);
     void SetMouth(Viseme v);
+    // Waits, on the worker, while the audio is far enough ahead of the device or the
+    // events have piled up; false when the utterance `generation` is over.
+    bool Pace(int generation);
 
     std::deque<Utterance> queue_;
     Utterance current_;
@@ -84,12 +100,13 @@ private:
     std::atomic<int> generation_{0}; // the utterance being synthesised; changes stop it
     bool quit_ = false;
     bool jobWaiting_ = false;
+    bool prepare_ = false;
     Utterance job_;
     int jobStream_ = 0;
     int jobGeneration_ = 0;
-    std::vector<EngineEvent> events_; // of the current utterance, in audio order
-    size_t eventsTaken_ = 0;
+    std::deque<EngineEvent> events_; // of the current utterance, in audio order, not yet due
     bool synthesised_ = false;
+    QString failure_; // why the engine failed under the current utterance
     std::thread worker_;
 };
 

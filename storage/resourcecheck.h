@@ -14,6 +14,8 @@ namespace storage {
 
 // The version marker every resource file carries as INFO\Version.
 inline constexpr auto kResourceVersion = "Velmora Hintbox 1.0";
+// Strips drawn at twice the resolution, under the same names as in BITMAPS; optional.
+inline constexpr auto kDoubleBitmaps = "BITMAPS2X";
 
 // The reason an Open of fileName failed with e: file missing, not a compound file,
 // locked, corrupt, a file already open, or the component's number and text.

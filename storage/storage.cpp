@@ -148,11 +148,12 @@ unsigned ModeOf(const std::string& path)
 }
 
 // Holds the lock of an existing file that is about to be replaced, so that nobody opens
-// it in between; a file that does not exist needs no lock.
+// it in between (and so that a file somebody reads is not replaced); a file that does not
+// exist needs no lock.
 cfb::File LockTarget(const std::string& path)
 {
     try {
-        return cfb::File::OpenLocked(path, false);
+        return cfb::File::OpenLocked(path, false, cfb::File::Lock::Exclusive);
     } catch (const cfb::IoFailure& f) {
         if (f.status() == cfb::Status::FileNotFound)
             return cfb::File();
@@ -404,7 +405,9 @@ void Storage::Open(const QString& fileName)
         bool created = false;
         for (int attempt = 0; !file.IsOpen(); ++attempt) {
             try {
-                file = cfb::File::OpenLocked(path, writable);
+                // Readers share a file; a writer has it alone.
+                file = cfb::File::OpenLocked(path, writable,
+                                             writable ? cfb::File::Lock::Exclusive : cfb::File::Lock::Shared);
             } catch (const cfb::IoFailure& f) {
                 if (f.status() != cfb::Status::FileNotFound || !writable || attempt > 10)
                     throw;
@@ -429,9 +432,13 @@ void Storage::Open(const QString& fileName)
         const std::uint64_t size = file.Size();
         if (size >= sizeof head)
             file.ReadAt(0, head, sizeof head);
+        // Holding the lock, nobody saves this document now: a save file of it is stale.
+        cfb::RemoveStaleSaves(path);
         std::unique_ptr<cfb::Document> doc;
         if (cfb::Header::HasSignature(head, size)) {
             doc = cfb::Document::Load(std::move(file));
+            if (writable)
+                doc->CutTail();
         } else {
             if (!writable)
                 throw Failure(errors::FileAlreadyExists,
@@ -808,16 +815,36 @@ void Storage::FileToStream(const QString& fileName, const QString& streamName)
 {
     Run(0, [&] {
         d->Doc();
-        QFile source(fileName);
-        if (fileName.isEmpty() || !source.open(QIODevice::ReadOnly))
+        // A regular file, or a pipe, which ends when its writer closes it; a device may
+        // never end. Opened without blocking, so that a pipe without a writer cannot hang
+        // us: its first bytes are waited for a while only.
+        const int fd = fileName.isEmpty()
+                           ? -1
+                           : ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             throw Failure(errors::InvalidFilename, QStringLiteral("cannot read '%1'").arg(fileName));
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))
+            throw Failure(errors::InvalidFilename, QStringLiteral("'%1' is neither a regular file nor a pipe").arg(fileName));
+        if (S_ISFIFO(st.st_mode)) {
+            try {
+                cfb::AwaitPipe(fd, QFile::encodeName(fileName).toStdString());
+            } catch (const cfb::IoFailure& f) {
+                throw Failure(errors::InvalidFilename, QString::fromStdString(f.what()));
+            }
+        }
+        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         d->NextFreeNumber();
         const NodeId node = d->OpenOrCreate(streamName);
         d->RequireWritable(QStringLiteral("FileToStream"));
         // Straight from the file into the pending contents, the kernel copying where it can.
         try {
             ++d->writes;
-            d->doc->SetContentFromFile(node, source.handle());
+            d->doc->SetContentFromFile(node, fd);
         } catch (const cfb::IoFailure& f) {
             if (f.status() != cfb::Status::ReadFault)
                 throw;

@@ -7,6 +7,10 @@
 // raised instead and the operation returns an empty result.
 //
 // Text crosses this interface one character per byte (Latin-1, see platform/bytetext.h).
+//
+// Readers share a file, a writer has it alone; direct mode writes a stream's new bytes at
+// its CloseStream and orders every change onto the disk with flushes. docs/storage.md
+// tells what a crash or a power cut can take.
 
 #include "platform/error.h"
 
@@ -52,7 +56,7 @@ public:
     void setSaveMode(std::int16_t mode);      // any value but 0 is stored as 1
     std::int16_t FlagReadWrite() const;       // 0 read only, 2 read and write
     void setFlagReadWrite(std::int16_t flag);
-    std::int16_t FlagShare() const;           // 1 exclusive
+    std::int16_t FlagShare() const;           // 1: readers share a file, a writer has it alone
     void setFlagShare(std::int16_t flag);
 
     // The document.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// HelpAssistent: its settings and how they are saved, and the assistant window's
-// lifecycle and messages as the host calls them.
+// HelpAssistent: its settings, and the assistant window's lifecycle as the host calls it.
+// The saved settings are in settings.cpp, the messages in messages.cpp.
 #include "helpassistent_p.h"
 
 #include "controls/bubble/frmbubble.h"
@@ -9,6 +9,7 @@
 #include "controls/common/aboutbox.h"
 #include "controls/common/controlface.h"
 #include "controls/common/funktionen.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "speech.h"
@@ -33,7 +34,6 @@
 #include <vector>
 
 using hbctl::IsLoadedForm;
-using hbctl::LoadedWindow;
 using hbctl::UnloadForm;
 
 HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this))
@@ -43,20 +43,31 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     d->picture = hbctl::LibraryIcon();
     setFixedSize(platform::Screen::ToPixelsX(hbctl::kControlSizeTw), platform::Screen::ToPixelsY(hbctl::kControlSizeTw));
     d->SetUpLife();
+    platform::OnQuitRequest(this, [this] { d->OnQuitRequest(); });
 }
 
 HelpAssistent::~HelpAssistent()
 {
     // Termination: no more events from the shared windows, and the process's resource
     // file is closed with the hidden form that holds it.
+    const QPointer<QWidget> bubble = d->MyBubble;
+    const QPointer<hbctl::frmAssi> window = d->MyAssistent;
     d->SetAssistent(nullptr);
     d->SetPicture(nullptr);
     d->SetTimer(nullptr);
     d->SetBubble(nullptr);
     d->SetParentForm(nullptr);
     QObject::disconnect(d->answerLink);
+    // Deleted while one of its calls opens the assistant or waits for a message (from a
+    // host handler): what the call put on the screen goes with the control, at once.
+    if (d->callsUnderWay > 0)
+        Private::TakeDown(window, bubble);
     d->openObject = nullptr;
     d->closeObject = nullptr;
+    // A character of its own goes with the control (its engine, below); the others keep
+    // theirs running.
+    if (!d->engine->IsShared())
+        return;
     try {
         if (hbctl::frmStorage* f = hbctl::frmStorage::Existing())
             f->Unload();
@@ -104,19 +115,24 @@ VelmoraHintbox::ButtonTyps HelpAssistent::BubbleButtons() const { return d->bubb
 void HelpAssistent::setBubbleButtons(ButtonTyps value)
 {
     d->bubbleButtons = value;
-    emit PropertyChanged(QStringLiteral("BubbleButtons"));
-    if (static_cast<int>(d->bubbleButtons) < static_cast<int>(d->bubbleDefaultButton)) {
+    const bool defaultGone = static_cast<int>(d->bubbleButtons) < static_cast<int>(d->bubbleDefaultButton);
+    if (defaultGone)
         d->bubbleDefaultButton = meOne;
+    // The host's handler of the first report may delete the control.
+    QPointer<HelpAssistent> self(this);
+    emit PropertyChanged(QStringLiteral("BubbleButtons"));
+    if (defaultGone && self)
         emit PropertyChanged(QStringLiteral("BubbleDefaultButton"));
-    }
 }
 
 QString HelpAssistent::AssistTitle() const { return d->title; }
 void HelpAssistent::setAssistTitle(const QString& value)
 {
     d->title = value;
+    QPointer<HelpAssistent> self(this);
     emit PropertyChanged(QStringLiteral("AssistTitle"));
-    d->ApplyTitle();
+    if (self)
+        d->ApplyTitle();
 }
 
 bool HelpAssistent::MoveAnimation() const { return d->moveAnimation; }
@@ -195,152 +211,18 @@ int HelpAssistent::BubbleAnimationRadiusY() const { return d->bubbleAnimationRad
 HB_ZOOM_SETTER(BubbleAnimationRadiusY, bubbleAnimationRadiusY, int, HB_AS_IS)
 quint32 HelpAssistent::BubbleAnimationLineColor() const { return d->bubbleAnimationLineColor; }
 HB_ZOOM_SETTER(BubbleAnimationLineColor, bubbleAnimationLineColor, quint32, HB_AS_IS)
+bool HelpAssistent::OwnWindow() const { return d->ownWindow; }
+void HelpAssistent::setOwnWindow(bool value)
+{
+    d->ownWindow = value;
+    QPointer<HelpAssistent> self(this);
+    emit PropertyChanged(QStringLiteral("OwnWindow"));
+    if (self)
+        d->ApplyOwnWindow();
+}
+
 QFont HelpAssistent::AssistTitleFont() const { return d->titleFont; }
 HB_SIMPLE_SETTER(AssistTitleFont, titleFont, const QFont&)
-
-// ---- persistence --------------------------------------------------------------------------
-
-// One saved setting: its key, its place in the control and its default (a font's default
-// is the host form's font). Numbers are saved as 32-bit integers unless the default is 16 bits.
-struct HelpAssistent::Private::Setting {
-    QString key;
-    QVariant fallback; // none for a font
-    bool translated = false; // a text the user reads: its default is in the user's language
-    std::function<QVariant(const Private&)> get;
-    std::function<void(Private&, const QVariant&)> set;
-};
-
-namespace {
-
-QVariant Int16(int v) { return QVariant::fromValue<short>(static_cast<short>(v)); }
-QVariant Int32(quint32 v) { return QVariant::fromValue<int>(static_cast<int>(v)); }
-const QVariant kAmbient;
-
-} // namespace
-
-// In the order they are saved.
-const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Settings()
-{
-    auto Field = [](const QString& key, const QVariant& fallback, auto member) {
-        using T = std::remove_reference_t<decltype(member(std::declval<Private&>()))>;
-        Setting s{key, fallback, false, {}, {}};
-        s.get = [member, sixteen = fallback.metaType().id() == QMetaType::Short](const Private& p) -> QVariant {
-            const T value = member(const_cast<Private&>(p));
-            if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
-                if (sixteen)
-                    return QVariant::fromValue<short>(static_cast<short>(value));
-                return QVariant::fromValue<int>(static_cast<int>(value));
-            } else {
-                return QVariant::fromValue(value);
-            }
-        };
-        s.set = [member](Private& p, const QVariant& v) {
-            if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>))
-                member(p) = static_cast<T>(v.toLongLong());
-            else if constexpr (std::is_same_v<T, bool>)
-                member(p) = v.toBool();
-            else if constexpr (std::is_same_v<T, double>)
-                member(p) = v.toDouble();
-            else if constexpr (std::is_same_v<T, QString>)
-                member(p) = v.toString();
-            else
-                member(p) = v.value<T>();
-        };
-        return s;
-    };
-    static const std::vector<Setting> table = [&] {
-        std::vector<Setting> t = {
-            Field(QStringLiteral("AssistTitleFont"), kAmbient, [](auto& p) -> auto& { return p.titleFont; }),
-            Field(QStringLiteral("AssistOpenAnimation"), Int32(anNo), [](auto& p) -> auto& { return p.openAnimation; }),
-            Field(QStringLiteral("AssistOpenDirection"), Int32(diMidCenter), [](auto& p) -> auto& { return p.openDirection; }),
-            Field(QStringLiteral("AssistCloseAnimation"), Int32(anNo), [](auto& p) -> auto& { return p.closeAnimation; }),
-            Field(QStringLiteral("AssistCloseDirection"), Int32(diMidCenter), [](auto& p) -> auto& { return p.closeDirection; }),
-            Field(QStringLiteral("AssistCloseSleep"), 0.0, [](auto& p) -> auto& { return p.closeSleep; }),
-            Field(QStringLiteral("MoveAnimation"), true, [](auto& p) -> auto& { return p.moveAnimation; }),
-            Field(QStringLiteral("MoveOnlyDesktop"), true, [](auto& p) -> auto& { return p.moveOnlyDesktop; }),
-            Field(QStringLiteral("BubbleAnimation"), true, [](auto& p) -> auto& { return p.bubbleAnimation; }),
-            Field(QStringLiteral("BubbleAnimationSteps"), Int16(10), [](auto& p) -> auto& { return p.bubbleAnimationSteps; }),
-            Field(QStringLiteral("BubbleAnimationRadiusX"), Int32(150), [](auto& p) -> auto& { return p.bubbleAnimationRadiusX; }),
-            Field(QStringLiteral("BubbleAnimationRadiusY"), Int32(150), [](auto& p) -> auto& { return p.bubbleAnimationRadiusY; }),
-            Field(QStringLiteral("BubbleAnimationLineColor"), Int32(0), [](auto& p) -> auto& { return p.bubbleAnimationLineColor; }),
-            Field(QStringLiteral("AssistTitle"), QString::fromLatin1(hbctl::kDefaultTitle), [](auto& p) -> auto& { return p.title; }),
-            Field(QStringLiteral("BubbleRectangleColor"), Int32(0), [](auto& p) -> auto& { return p.bubbleRectangleColor; }),
-            Field(QStringLiteral("BubbleFont"), kAmbient, [](auto& p) -> auto& { return p.bubbleFont; }),
-            Field(QStringLiteral("BubbleFontColor"), Int32(0), [](auto& p) -> auto& { return p.bubbleFontColor; }),
-            Field(QStringLiteral("BubbleLineColor"), Int32(0), [](auto& p) -> auto& { return p.bubbleLineColor; }),
-            Field(QStringLiteral("BubbleIcon"), Int32(msNone), [](auto& p) -> auto& { return p.bubbleIcon; }),
-            Field(QStringLiteral("BubbleBackColor"), Int32(hbctl::kPaleYellow), [](auto& p) -> auto& { return p.bubbleBackColor; }),
-            Field(QStringLiteral("BubbleDefaultButton"), Int32(meOne), [](auto& p) -> auto& { return p.bubbleDefaultButton; }),
-            Field(QStringLiteral("BubbleFocusColor"), Int32(0), [](auto& p) -> auto& { return p.bubbleFocusColor; }),
-            Field(QStringLiteral("BubbleButtons"), Int32(meOne), [](auto& p) -> auto& { return p.bubbleButtons; }),
-        };
-        // The three buttons' settings, grouped by setting.
-        const char* captions[] = {QT_TRANSLATE_NOOP("HelpAssistent", "Ok"), QT_TRANSLATE_NOOP("HelpAssistent", "No"),
-                                  QT_TRANSLATE_NOOP("HelpAssistent", "Cancel")};
-        auto key = [](const char* what, int i) { return QStringLiteral("BubbleBtn%1%2").arg(i + 1).arg(QLatin1String(what)); };
-        for (int i = 0; i < 3; ++i) {
-            t.push_back(Field(key("Caption", i), QString::fromLatin1(captions[i]), [i](auto& p) -> auto& { return p.buttons[i].caption; }));
-            t.back().translated = true;
-        }
-        for (int i = 0; i < 3; ++i)
-            t.push_back(Field(key("Font", i), kAmbient, [i](auto& p) -> auto& { return p.buttons[i].font; }));
-        for (int i = 0; i < 3; ++i)
-            t.push_back(Field(key("FontColor", i), Int32(0), [i](auto& p) -> auto& { return p.buttons[i].fontColor; }));
-        for (int i = 0; i < 3; ++i)
-            t.push_back(Field(key("Color", i), Int32(hbctl::kPaleYellow), [i](auto& p) -> auto& { return p.buttons[i].color; }));
-        for (int i = 0; i < 3; ++i)
-            t.push_back(Field(key("Aligment", i), Int32(alToMiddle), [i](auto& p) -> auto& { return p.buttons[i].alignment; }));
-        t.push_back(Field(QStringLiteral("IdleSeconds"), Int32(0), [](auto& p) -> auto& { return p.idleSeconds; }));
-        // Speech
-        t.push_back(Field(QStringLiteral("SpeechEnabled"), true, [](auto& p) -> auto& { return p.speech->enabled; }));
-        t.push_back(Field(QStringLiteral("SpeechVoice"), QString(), [](auto& p) -> auto& { return p.speech->voice; }));
-        t.push_back(Field(QStringLiteral("SpeechRate"), Int32(0), [](auto& p) -> auto& { return p.speech->rate; }));
-        t.push_back(Field(QStringLiteral("SpeechPitch"), Int32(0), [](auto& p) -> auto& { return p.speech->pitch; }));
-        t.push_back(Field(QStringLiteral("SpeechVolume"), Int32(100), [](auto& p) -> auto& { return p.speech->volume; }));
-        t.push_back(Field(QStringLiteral("BubbleSpeak"), false, [](auto& p) -> auto& { return p.speech->bubbleSpeak; }));
-        return t;
-    }();
-    return table;
-}
-
-
-// A setting's default now: the host form's font for a font, a caption in the language of the
-// translators the host has installed (the table is built once, the language may change).
-QVariant HelpAssistent::Private::DefaultOf(const Setting& s, const QFont& ambient)
-{
-    if (!s.fallback.isValid())
-        return QVariant(ambient);
-    if (s.translated)
-        return QCoreApplication::translate("HelpAssistent", s.fallback.toString().toLatin1().constData());
-    return s.fallback;
-}
-
-void HelpAssistent::Private::ApplyDefaults(const QFont& ambient)
-{
-    for (const Private::Setting& s : Private::Settings())
-        s.set(*this, DefaultOf(s, ambient));
-}
-
-void HelpAssistent::WriteProperties(VelmoraHintbox::PropertyBag& bag) const
-{
-    const QFont ambient = parentWidget() ? parentWidget()->font() : font();
-    for (const Private::Setting& s : Private::Settings())
-        bag.WriteProperty(s.key, s.get(*d), Private::DefaultOf(s, ambient));
-}
-
-void HelpAssistent::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
-{
-    // Reading sets the fields directly: no side effects, no validation.
-    const QFont ambient = parentWidget() ? parentWidget()->font() : font();
-    for (const Private::Setting& s : Private::Settings()) {
-        if (!s.fallback.isValid()) {
-            const QVariant v = bag.ReadProperty(s.key);
-            s.set(*d, v.metaType().id() == QMetaType::QFont ? v : QVariant(ambient));
-        } else {
-            s.set(*d, bag.ReadProperty(s.key, Private::DefaultOf(s, ambient)));
-        }
-    }
-}
 
 void HelpAssistent::ShowAboutBox()
 {
@@ -349,41 +231,41 @@ void HelpAssistent::ShowAboutBox()
 
 // ---- read-only properties -------------------------------------------------------------------
 
-bool HelpAssistent::AssistVisible() const { return LoadedWindow() != nullptr; }
+bool HelpAssistent::AssistVisible() const { return d->LoadedWindow() != nullptr; }
 
 bool HelpAssistent::AssistModal() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w && w->Modal();
 }
 
 float HelpAssistent::AssistLeft() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Left()) : 0.0f;
 }
 
 float HelpAssistent::AssistTop() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Top()) : 0.0f;
 }
 
 float HelpAssistent::AssistHeight() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Height()) : 0.0f;
 }
 
 float HelpAssistent::AssistWidth() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     return w ? static_cast<float>(w->Width()) : 0.0f;
 }
 
 QVariant HelpAssistent::BubbleForm() const
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     QWidget* form = w ? w->ThisBubbleForm() : nullptr;
     if (!form || qobject_cast<hbctl::frmBubble*>(form))
         return QString();
@@ -394,39 +276,54 @@ QVariant HelpAssistent::BubbleForm() const
 
 bool HelpAssistent::AssistOpen(QWidget* ParentForm, int x, int y)
 {
-    if (LoadedWindow())
+    d->ApplyOwnWindow();
+    if (d->LoadedWindow())
         return false;
-    QPointer<hbctl::frmAssi> w = hbctl::frmAssi::Instance();
+    // Host handlers run from here on (AssistIsVisible, and anything while events are
+    // processed): they may delete the control, its parent form or the window.
+    QPointer<HelpAssistent> self(this);
+    QPointer<QWidget> parent(ParentForm);
+    Private::CallUnderWay call(*d);
+    d->quitting = false;
+    QPointer<hbctl::frmAssi> w = d->engine->Window();
+    auto gone = [&] { return !self || !w || !w->IsLoaded(); };
     d->SetAssistent(w);
     w->Load(); // AssistIsVisible, before the window is placed, titled and shown
-    if (!w || !w->IsLoaded())
+    if (gone())
         return false;
     w->setLeft(x);
     w->setTop(y);
     d->ApplyBubbleAnimation();
+    if (gone())
+        return false;
     w->setCloseStop(true);
     w->setModal(false);
     d->ApplyTitle();
-    d->SetParentForm(ParentForm);
+    if (gone())
+        return false;
+    d->SetParentForm(parent);
     w->setThisBubbleForm(nullptr);
     d->PlayOpenTransition(w);
-    if (!w || !w->IsLoaded())
+    if (gone())
         return false;
-    d->AttachToParent(w, ParentForm);
+    d->AttachToParent(w, parent);
     w->Show();
     return true;
 }
 
 bool HelpAssistent::AssistClose()
 {
+    QPointer<HelpAssistent> self(this);
     if (!d->DismissBubble())
         return false;
+    if (!self)
+        return true;
     try {
-        QPointer<hbctl::frmAssi> w = hbctl::frmAssi::Existing();
+        QPointer<hbctl::frmAssi> w = d->engine->ExistingWindow();
         if (w)
             w->setCloseStop(false);
         if (d->MyBubble && IsLoadedForm(d->MyBubble))
-            UnloadForm(d->MyBubble);
+            UnloadForm(d->MyBubble); // BubbleIsHide: the host may delete the control
         if (w && w->IsLoaded())
             w->Unload();
     } catch (const std::exception&) {
@@ -436,10 +333,11 @@ bool HelpAssistent::AssistClose()
 
 bool HelpAssistent::AssistMove(int& x, int& y)
 {
-    if (!d->DismissBubble())
+    QPointer<HelpAssistent> self(this);
+    if (!d->DismissBubble() || !self)
         return false;
-    QPointer<hbctl::frmAssi> w = LoadedWindow();
-    if (!w)
+    QPointer<hbctl::frmAssi> w = d->LoadedWindow();
+    if (!w || !self)
         return false;
     const platform::RectPx r0 = platform::WindowRect(w);
     qint64 nx = x;
@@ -456,12 +354,12 @@ bool HelpAssistent::AssistMove(int& x, int& y)
     const platform::RectPx t = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + r0.width()),
                                 static_cast<int>(top + r0.height())};
     emit AssistBeforeMove();
-    if (!w)
+    if (!self || !w)
         return false;
     if (d->moveAnimation) {
         platform::AnimateRects(r0, t);
         platform::DoEvents();
-        if (!w)
+        if (!self || !w)
             return false;
     }
     w->Move(static_cast<double>(nx), static_cast<double>(ny));
@@ -473,14 +371,21 @@ void HelpAssistent::AssistDestroy()
 {
     // Ends a close sleep in progress: the shared countdown runs out at once.
     hbctl::WaitSeconds(-1);
-    if (d->MyAssistent && hbctl::IsFormLoaded(d->MyAssistent))
-        d->MyAssistent->Unload(); // refused while CloseStop; ends a modal wait all the same
+    // Events run below, and host handlers with them.
+    QPointer<HelpAssistent> self(this);
+    const QPointer<hbctl::frmAssi> w = d->MyAssistent;
+    if (w && hbctl::IsFormLoaded(w) && self && w)
+        w->Unload(); // refused while CloseStop; ends a modal wait all the same
+    if (!self)
+        return;
     d->SetAssistent(nullptr);
     try {
         if (d->MyBubble && IsLoadedForm(d->MyBubble))
             UnloadForm(d->MyBubble);
     } catch (const std::exception&) {
     }
+    if (!self)
+        return;
     d->SetBubble(nullptr);
     d->SetParentForm(nullptr);
     CloseResource();
@@ -494,7 +399,7 @@ void HelpAssistent::CentreWindows(QWidget* MyForm)
 void HelpAssistent::AssistPopupMenu(QMenu* Menu, const QVariant& Flags, const QVariant& x, const QVariant& y,
                                     const QVariant& DefaultMenu)
 {
-    hbctl::frmAssi* w = LoadedWindow();
+    hbctl::frmAssi* w = d->LoadedWindow();
     if (!w || !Menu)
         return;
     // x and y are twips in the window's client area; an omitted one is the mouse's.
@@ -517,82 +422,45 @@ void HelpAssistent::AssistPopupMenu(QMenu* Menu, const QVariant& Flags, const QV
     Menu->exec(at);
 }
 
-// ---- messages ---------------------------------------------------------------------------------
+// ---- the host quits ---------------------------------------------------------------------------
 
-short HelpAssistent::AssistMessage(QWidget* ParentForm, const QString& Text, const QVariant& Durable)
+void HelpAssistent::Private::OnQuitRequest()
 {
-    Private::Message m = d->BuiltInMessage(Text);
-    m.parentForm = ParentForm;
-    m.durable = Durable;
-    d->Present(m);
-    return hbctl::BubbleAnswer();
+    // Every window is asked to close next; the assistant window would refuse (CloseStop)
+    // and stop the quit. It goes now, as a close of the control would take it, but
+    // without a close sleep or transition: then the control lets go as AssistDestroy does.
+    QPointer<HelpAssistent> self(q);
+    hbctl::WaitSeconds(-1);
+    // Stays set until the control opens the assistant again: a close under way skips what
+    // is left of its sleep and its transition too.
+    quitting = true;
+    const QPointer<hbctl::frmAssi> w = MyAssistent;
+    if (w && w->IsLoaded()) {
+        w->setCloseStop(false);
+        try {
+            if (MyBubble && IsLoadedForm(MyBubble))
+                UnloadForm(MyBubble);
+        } catch (const std::exception&) {
+        }
+        if (self && w && w->IsLoaded())
+            w->Unload();
+        if (!self)
+            return;
+    }
+    q->AssistDestroy();
 }
 
-HelpAssistent::Private::Message HelpAssistent::Private::BuiltInMessage(const QString& text)
+void HelpAssistent::Private::TakeDown(const QPointer<hbctl::frmAssi>& window, const QPointer<QWidget>& bubble)
 {
-    Message m;
-    m.loadBubble = [this]() -> QWidget* {
-        hbctl::frmBubble* form = hbctl::frmBubble::Instance();
-        SetBubble(form);
-        OnBubbleLoad(form);
-        return form;
-    };
-    m.layOut = [this, text](QWidget* shown) {
-        auto* form = static_cast<hbctl::frmBubble*>(shown);
-        HelpBubble* bubble = form->Bubble();
-        bubble->setBackColor(bubbleBackColor);
-        bubble->setRectangleColor(bubbleRectangleColor);
-        form->MsgText()->setLabelFont(bubbleFont);
-        form->MsgText()->setForeColor(bubbleFontColor);
-        form->MsgLine()->setBorderColor(bubbleLineColor);
-
-        SetMessageIcon(form);
-        form->MsgText()->setCaption(WrapMessageText(form, text));
-        PlaceMessageText(form);
-        Private::PlaceMessageLine(form);
-        LayoutMessageButtons(form);
-
-        HelpButton* first = form->Button(0);
-        form->setHeight(platform::TopOf(first) + platform::HeightOf(first) + 100);
-        form->setWidth(form->MsgLine()->X1() + form->MsgLine()->X2());
-        return bubble;
-    };
-    return m;
-}
-
-void HelpAssistent::AssistUserMessage(QWidget* ParentForm, QWidget* UserForm, bool Modal, const QVariant& Durable,
-                                      bool Display)
-{
-    if (!UserForm)
-        throw platform::Error(91, QStringLiteral("Object variable not set: no bubble form was given"));
-    Private::Message m;
-    m.parentForm = ParentForm;
-    m.durable = Durable;
-    m.modal = Modal;
-    m.display = Display;
-    m.hostForm = true;
-    m.userForm = UserForm;
-    // Loads the host's form; a window that is there already counts as loading now.
-    m.loadBubble = [this, user = m.userForm]() -> QWidget* {
-        // Gone when a host handler of the previous bubble's unload deleted it.
-        if (!user)
-            return nullptr;
-        d->SetBubble(user);
-        auto* userForm = qobject_cast<platform::Form*>(user.data());
-        if (userForm && !userForm->IsLoaded())
-            userForm->Load(); // BubbleIsVisible through the form's Load
-        else
-            d->OnBubbleLoad(user);
-        return user.data();
-    };
-    m.layOut = [](QWidget* form) {
-        auto* bubble = form->findChild<HelpBubble*>(QStringLiteral("Bubble"));
-        if (!bubble)
-            throw platform::Error(438, QStringLiteral("The bubble form \"%1\" has no HelpBubble control named \"Bubble\"")
-                                           .arg(form->objectName()));
-        return bubble;
-    };
-    if (!d->Present(m))
-        return;
-    d->ModalWait = false;
+    // Nobody listens any more: the windows unload without the control's handlers.
+    try {
+        if (bubble && IsLoadedForm(bubble))
+            UnloadForm(bubble);
+    } catch (const std::exception&) {
+    }
+    if (window && window->IsLoaded()) {
+        window->setCloseStop(false);
+        window->setModal(false);
+        window->Unload();
+    }
 }

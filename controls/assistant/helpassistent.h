@@ -7,15 +7,26 @@
 // the process. Settings persist with the host form; events report what the assistant and
 // the user do.
 //
+// Lifetime: a host may delete the control, delete its form or quit the application from any
+// handler of the control's events. A quit (QCoreApplication::quit(), or the host's last window
+// closing) is not stopped by the assistant window: it goes, a message call waiting for its
+// answer returns, and the control lets go as after AssistDestroy().
+//
 // Errors: members report ordinary failures through their results. Only these raise a
 // VelmoraHintbox::Error (hbctl/error.h) to the host: AssistUserMessage with 91 (no bubble
 // form given) and 438 (the form has no HelpBubble named "Bubble"); setBubbleAnimationSteps
 // with 6 (Overflow) for a value outside -32768..32767.
 //
-// Speech: Speak and setSpeechVoice raise 2002 (speech unavailable: the eSpeak NG speech
-// data cannot be loaded); setSpeechVoice raises 2001 (unknown voice) for a name that no
-// installed voice answers to; setSpeechRate, setSpeechPitch and setSpeechVolume raise 380
-// (invalid property value) for a value outside their range.
+// Speech: Speak and setSpeechVoice raise 2002 (speech unavailable: the speech helper or
+// eSpeak NG's speech data cannot be loaded); setSpeechVoice raises 2001 (unknown voice) for
+// a name that no installed voice answers to or that is no well-formed eSpeak NG voice name
+// (a voice of at most 40 bytes, an optional variant after "+" of at most 32 letters, digits,
+// "_", "-" and inner blanks), and Speak raises 2001 when the voice it would use, the
+// SpeechVoice or else the character file's SPEECH\Voice, is not well-formed;
+// setSpeechRate, setSpeechPitch and setSpeechVolume raise 380 (invalid property value) for
+// a value outside their range. Failures while speaking are no exceptions: the SpeechError
+// event reports them (2003: the speech helper crashed, stopped answering or sent data the
+// library does not take; the utterance has ended and the next Speak starts a new helper).
 
 #include "hbctl/enums.h"
 #include "hbctl/error.h"
@@ -99,6 +110,8 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(int SpeechVolume READ SpeechVolume WRITE setSpeechVolume)
     Q_PROPERTY(QStringList SpeechVoices READ SpeechVoices STORED false)
     Q_PROPERTY(bool BubbleSpeak READ BubbleSpeak WRITE setBubbleSpeak)
+    // Several characters
+    Q_PROPERTY(bool OwnWindow READ OwnWindow WRITE setOwnWindow)
 
 public:
     explicit HelpAssistent(QWidget* parent = nullptr);
@@ -262,6 +275,18 @@ public:
     bool BubbleSpeak() const;
     void setBubbleSpeak(bool value);
 
+    // False (the default): the control shows the process's one shared character, with every
+    // other HelpAssistent whose OwnWindow is False. True: the control has a character of its
+    // own, with its own window, resource file, message bubble, request queue and speech; its
+    // messages, transitions, bubble placement and events concern that character only, and
+    // deleting the control takes its window down while the others go on. A change takes
+    // effect at once while the control's window is closed, else when the window has closed
+    // and the control next opens a file, its window or a message; a character file this
+    // control had open comes along to a window of its own (the shared file stays open for
+    // the others).
+    bool OwnWindow() const;
+    void setOwnWindow(bool value);
+
     // Settings saved with the host form.
     void ReadProperties(const VelmoraHintbox::PropertyBag& bag);
     void WriteProperties(VelmoraHintbox::PropertyBag& bag) const;
@@ -288,6 +313,11 @@ public:
     // The message bubble with Text, its buttons closing only the bubble; the queue goes on
     // at once.
     Q_INVOKABLE int Think(const QString& Text);
+    // Waits until request RequestNumber of Other (another HelpAssistent, or this one) has
+    // completed: done at once when that request has completed already or was never made,
+    // failed when Other is deleted before it completes (or when it is this control's own
+    // request queued after this one, which could never come). 0 when Other is none.
+    Q_INVOKABLE int WaitFor(HelpAssistent* Other, int RequestNumber);
     // Cancels a waiting or running request; False when it is neither.
     Q_INVOKABLE bool Stop(int Number);
     // Cancels the running request and every waiting one, in their order.
@@ -327,6 +357,9 @@ signals:
     void SpeechBegin();
     void SpeechWord(int Start, int Length);
     void SpeechEnd();
+    // Speech failed under an utterance of this assistant (Number 2003, see the top of this
+    // file); SpeechEnd follows, then the Speak request completes as failed with Description.
+    void SpeechError(int Number, const QString& Description);
     // A setting changed, so a designer saves the form.
     void PropertyChanged(const QString& name);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// HelpAssistent's private part: its hold on the shared windows, their events, the
-// transitions, and the one routine that brings up a message.
+// HelpAssistent's private part: its hold on its character's windows, their events, the
+// transitions, and the choice of the character (shared or its own).
 #include "helpassistent_p.h"
 
 #include "controls/bubble/accessible.h"
@@ -8,8 +8,12 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/common/funktionen.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
+#include "controls/window/frmstorage.h"
+#include "storage/resourcecheck.h"
+#include "storage/storage.h"
 #include "speech.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
@@ -45,9 +49,9 @@ bool EventHook::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-frmAssi* LoadedWindow()
+frmAssi* LoadedWindow(const CharacterEngine& engine)
 {
-    frmAssi* w = frmAssi::Existing();
+    frmAssi* w = engine.ExistingWindow();
     return w && IsFormLoaded(w) ? w : nullptr;
 }
 
@@ -73,8 +77,9 @@ void UnloadForm(QWidget* form)
 } // namespace hbctl
 
 using hbctl::IsLoadedForm;
-using hbctl::LoadedWindow;
 using hbctl::UnloadForm;
+
+hbctl::frmAssi* HelpAssistent::Private::LoadedWindow() const { return hbctl::LoadedWindow(*engine); }
 
 void HelpAssistent::Private::Drop(QList<QMetaObject::Connection>& links)
 {
@@ -136,7 +141,7 @@ void HelpAssistent::Private::SetBubble(QWidget* form)
         // Outlives the form's unload, which comes before the request.
         QObject::disconnect(answerLink);
         answerLink = QObject::connect(builtIn, &hbctl::frmBubble::AssistantUnloadRequested, q,
-                                      [] { RequestAssistUnload(); });
+                                      [this] { RequestAssistUnload(); });
     }
     if (auto* f = qobject_cast<platform::Form*>(form)) {
         bubbleLinks << QObject::connect(f, &platform::Form::Loaded, q, [this, f] { OnBubbleLoad(f); });
@@ -171,7 +176,7 @@ void HelpAssistent::Private::SetParentForm(QWidget* form)
 
 bool HelpAssistent::Private::WindowModal() const
 {
-    hbctl::frmAssi* w = hbctl::frmAssi::Existing();
+    hbctl::frmAssi* w = engine->ExistingWindow();
     return w && w->Modal();
 }
 
@@ -185,6 +190,7 @@ void HelpAssistent::Private::OnAssistLoad(hbctl::frmAssi* w)
 void HelpAssistent::Private::OnAssistUnload(hbctl::frmAssi* w, bool& cancel)
 {
     QPointer<hbctl::frmAssi> window(w);
+    QPointer<HelpAssistent> self(q);
     w->CMDClose()->setEnabled(true);
     w->setModal(false);
     ModalWait = false; // ends a message call that waits for a modal bubble
@@ -192,11 +198,18 @@ void HelpAssistent::Private::OnAssistUnload(hbctl::frmAssi* w, bool& cancel)
         cancel = true;
         return;
     }
-    PlayCloseTransition(w);
+    if (!quitting)
+        PlayCloseTransition(w);
+    // A host handler of the close may have deleted the control: the window unloads all
+    // the same, with nobody to tell.
+    if (!self)
+        return;
     SetAssistent(nullptr);
     SetPicture(nullptr);
     SetTimer(nullptr);
     platform::DoEvents();
+    if (!self)
+        return;
     if (window)
         platform::SetOwner(window, SavedAssistOwner);
     emit q->AssistIsHide();
@@ -206,10 +219,12 @@ void HelpAssistent::Private::OnTimerTick()
 {
     static const QString marks[3] = {QStringLiteral("$$ANIMATIONEND"), QStringLiteral("$$STOPSOUND"),
                                      QStringLiteral("$$BEGINSOUND")};
-    for (int i = 0; i < 3; ++i) {
+    QPointer<HelpAssistent> self(q);
+    for (int i = 0; i < 3 && self; ++i) {
         if (!MyAssistentTimer || !MyAssistentTimer->Tag().contains(marks[i], Qt::CaseSensitive))
             continue;
         ClearTimerMark(MyAssistentTimer, marks[i]);
+        // A handler may delete the control: the loop looks at self before the next mark.
         if (i == 0)
             emit q->AnimationEnd();
         else if (i == 1)
@@ -242,7 +257,10 @@ QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
     return QString(); // the built-in bubble, or a form that calls itself one
 }
 
-HelpAssistent::Private::Private(HelpAssistent* owner) : q(owner), speech(std::make_unique<hbctl::AssistantSpeech>(owner)) {}
+HelpAssistent::Private::Private(HelpAssistent* owner)
+    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(owner))
+{
+}
 
 HelpAssistent::Private::~Private() = default;
 
@@ -256,16 +274,20 @@ void HelpAssistent::Private::OnBubbleLoad(QWidget* form)
 void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
 {
     speech->BubbleGone(); // Speech: a closed bubble stops reading
+    // Events run from here on: host handlers may delete the control.
+    QPointer<HelpAssistent> self(q);
     QPointer<QWidget> bubble(form);
     const QString name = BubbleNameOf(form);
     QPointer<QWidget> remembered;
-    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing()) {
+    if (hbctl::frmAssi* w = engine->ExistingWindow()) {
         remembered = w->ThisBubbleForm();
         w->setThisBubbleForm(nullptr);
     }
     if (bubble)
         bubble->setVisible(false);
     platform::DoEvents();
+    if (!self)
+        return;
     if (remembered && qobject_cast<hbctl::frmBubble*>(remembered.data())) {
         if (bubble)
             platform::SetOwner(bubble, SavedBubbleOwner);
@@ -280,10 +302,15 @@ void HelpAssistent::Private::OnBubbleUnload(QWidget* form)
         if (MyBubble == form)
             SetBubble(nullptr);
         platform::DoEvents();
+        if (!self)
+            return;
         RequestAssistUnload();
     }
+    if (!self)
+        return;
     platform::DoEvents();
-    emit q->BubbleIsHide(name);
+    if (self)
+        emit q->BubbleIsHide(name);
 }
 
 void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
@@ -297,14 +324,17 @@ void HelpAssistent::Private::OnPlainBubbleGone(QWidget* form)
         return;
     }
     // Deleted: only the name seen when it came is left of it.
+    QPointer<HelpAssistent> self(q);
+    const QString name = bubbleNameSeen;
     if (CloseWithBubble)
-        RequestAssistUnload();
-    emit q->BubbleIsHide(bubbleNameSeen);
+        RequestAssistUnload(); // AssistIsHide: the host may delete the control
+    if (self)
+        emit q->BubbleIsHide(name);
 }
 
 void HelpAssistent::Private::RequestAssistUnload()
 {
-    if (hbctl::frmAssi* w = hbctl::frmAssi::Existing(); w && w->IsLoaded())
+    if (hbctl::frmAssi* w = engine->ExistingWindow(); w && w->IsLoaded())
         w->Unload();
 }
 
@@ -334,14 +364,18 @@ void HelpAssistent::Private::PlayOpenTransition(hbctl::frmAssi* w)
 void HelpAssistent::Private::PlayCloseTransition(hbctl::frmAssi* w)
 {
     QPointer<hbctl::frmAssi> window(w);
-    if (closeSleep != 0) {
+    QPointer<HelpAssistent> self(q);
+    if (const double sleep = closeSleep; sleep != 0) {
         emit q->AssistBeforeHide();
-        // Each call sleeps until the next event or second; the host stays responsive.
-        bool over = hbctl::WaitSeconds(closeSleep);
+        if (!self)
+            return;
+        // Each call sleeps until the next event or second; the host stays responsive. A
+        // quit asked for meanwhile ends the sleep.
+        bool over = quitting || hbctl::WaitSeconds(sleep);
         while (!over)
             over = hbctl::WaitSeconds(0);
     }
-    if (!window)
+    if (!self || !window || quitting)
         return;
     try {
         Transition(window, closeAnimation, closeObject, closeDirection, hbctl::FormAnimation::HideAction);
@@ -382,8 +416,9 @@ void HelpAssistent::Private::AttachBubble(hbctl::frmAssi* w, QWidget* form)
 
 bool HelpAssistent::Private::DismissBubble()
 {
-    hbctl::frmAssi* w = LoadedWindow();
-    if (!w || w->Modal())
+    QPointer<HelpAssistent> self(q);
+    hbctl::frmAssi* w = LoadedWindow(); // events run: the control may be gone after it
+    if (!self || !w || w->Modal())
         return false;
     if (!MyBubble)
         return true;
@@ -396,7 +431,8 @@ bool HelpAssistent::Private::DismissBubble()
 
 void HelpAssistent::Private::ApplyTitle()
 {
-    if (hbctl::frmAssi* w = LoadedWindow()) {
+    QPointer<HelpAssistent> self(q);
+    if (hbctl::frmAssi* w = LoadedWindow(); w && self) {
         w->setTitelFont(titleFont);
         w->setTitel(title);
     }
@@ -404,7 +440,8 @@ void HelpAssistent::Private::ApplyTitle()
 
 void HelpAssistent::Private::ApplyBubbleAnimation()
 {
-    if (hbctl::frmAssi* w = LoadedWindow()) {
+    QPointer<HelpAssistent> self(q);
+    if (hbctl::frmAssi* w = LoadedWindow(); w && self) {
         w->setBubbleAnimation(bubbleAnimation);
         w->setBubbleAniSteps(bubbleAnimationSteps);
         w->setBubbleAniRadiusX(bubbleAnimationRadiusX);
@@ -413,114 +450,36 @@ void HelpAssistent::Private::ApplyBubbleAnimation()
     }
 }
 
-void HelpAssistent::Private::CentreWithBubble(hbctl::frmAssi* w, QWidget* bubble)
+void HelpAssistent::Private::ApplyOwnWindow()
 {
-    w->setLeft(platform::Screen::Width() / 2.0 - (w->Width() + platform::WidthOf(bubble)) / 2.0);
-    w->setTop(platform::Screen::Height() / 2.0 - (w->Height() + platform::HeightOf(bubble)) / 2.0);
-}
-
-bool HelpAssistent::Private::ModalLoop(QWidget* parentForm)
-{
-    QPointer<QWidget> parent(parentForm);
-    QPointer<HelpAssistent> self(q);
-    const QPointer<QWidget> focus = hbctl::FocusOf(parentForm);
-    if (parent)
-        parent->setEnabled(false);
-    ModalWait = true;
-    // A host handler may delete the control; then the wait ends with it.
-    platform::WaitUntil([this, &self] { return !self || !ModalWait; });
-    if (self)
-        ModalWait = false;
-    if (parent) {
-        parent->setEnabled(true);
-        // The user answered from the keyboard in the bubble and goes on typing in the host.
-        hbctl::GiveFocusBack(parent, focus);
-    }
-    return self != nullptr;
-}
-
-bool HelpAssistent::Private::Present(const Message& m)
-{
-    const bool wasOpen = LoadedWindow() != nullptr;
-    QPointer<hbctl::frmAssi> w;
-    QPointer<QWidget> form;
-    if (wasOpen) {
-        CloseWithBubble = false;
+    if (ownEngine)
+        ownEngine->setName(q->objectName());
+    if (ownWindow == !engine->IsShared())
+        return;
+    // The character on the screen stays the control's until its window has closed.
+    if ((MyAssistent && MyAssistent->IsLoaded()) || callsUnderWay > 0)
+        return;
+    hbctl::CharacterEngine* old = engine;
+    if (ownWindow) {
+        ownEngine = std::make_unique<hbctl::CharacterEngine>();
+        ownEngine->setName(q->objectName());
+        engine = ownEngine.get();
+        // The character the control had open comes along; the shared file stays to the others.
+        hbctl::frmStorage* had = old->ExistingStorage();
+        bool open = false;
         try {
-            if (MyBubble && MyBubble != m.userForm && IsLoadedForm(MyBubble))
-                UnloadForm(MyBubble);
+            open = !openedFile.isEmpty() && had && had->IsLoaded() && had->Storage1().Opened();
         } catch (const std::exception&) {
         }
-        CloseWithBubble = true;
-        w = hbctl::frmAssi::Instance();
-        SetAssistent(w);
-        form = m.loadBubble();
-        if (w)
-            w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : true);
+        if (open) {
+            try {
+                engine->Storage()->Storage1().Open(openedFile);
+            } catch (const std::exception& e) {
+                resourceError = storage::OpenFailureReason(openedFile, e);
+            }
+        }
     } else {
-        if (m.hostForm)
-            CloseWithBubble = true;
-        w = hbctl::frmAssi::Instance();
-        SetAssistent(w);
-        w->Load();
-        if (!w || !w->IsLoaded() || (m.hostForm && !m.userForm))
-            return true;
-        form = m.loadBubble();
-        if (w)
-            w->setCloseStop(m.durable.isValid() ? m.durable.toBool() : false);
+        engine = &hbctl::CharacterEngine::Shared();
+        ownEngine.reset(); // its window is closed; its file closes with it
     }
-    // Host handlers ran above; what they closed ends the message.
-    if (!w || !w->IsLoaded() || !form || (!m.hostForm && !IsLoadedForm(form)))
-        return true;
-
-    w->setThisBubbleForm(form);
-    ApplyBubbleAnimation();
-    HelpBubble* bubble = m.layOut(form);
-    bubble->setAutoSize(true);
-    bubble->MakeRoundedForm();
-    bubble->Refresh();
-    if (!m.hostForm)
-        platform::DoEvents();
-    if (!w || !form || (!m.hostForm && !w->IsLoaded()))
-        return true;
-
-    w->setModal(m.modal);
-    ApplyTitle();
-    if (!wasOpen)
-        CentreWithBubble(w, form);
-    w->setFirstShow(true);
-    if (!wasOpen) {
-        SetParentForm(m.parentForm);
-        PlayOpenTransition(w);
-        if (!w || !w->IsLoaded())
-            return true;
-        AttachToParent(w, m.parentForm);
-        w->Show();
-    }
-    platform::DoEvents();
-    platform::DoEvents();
-
-    if ((m.modal || m.display) && w && form && w->ThisBubbleForm() == form) {
-        w->MovingForm();
-        if (w && form) {
-            AttachBubble(w, form);
-            w->CheckTop();
-        }
-        if (form && (w || m.hostForm) && IsLoadedForm(form)) {
-            if (auto* f = qobject_cast<platform::Form*>(form.data()))
-                f->Show();
-            else
-                form->show();
-            hbctl::InstallEscape(form);
-            // A modal bubble must be answerable from the keyboard; a modeless one leaves the
-            // focus where the user is typing.
-            if (m.modal)
-                hbctl::TakeFocus(form);
-            hbctl::a11y::Announce(form);
-        }
-    }
-    // The button press asks the assistant window to unload, which ends the wait.
-    if (m.modal && w && w->IsLoaded())
-        return ModalLoop(m.parentForm);
-    return true;
 }

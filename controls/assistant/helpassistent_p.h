@@ -6,6 +6,7 @@
 #include "helpassistent.h"
 #include "idle.h"
 #include "requestqueue.h"
+#include "requests.h"
 
 #include <QImage>
 #include <QList>
@@ -26,6 +27,7 @@ class Timer;
 namespace hbctl {
 
 class AssistantSpeech;
+class CharacterEngine;
 class frmAssi;
 class frmBubble;
 
@@ -60,8 +62,8 @@ private:
     Handler handler_;
 };
 
-// The assistant window when it is loaded.
-frmAssi* LoadedWindow();
+// The engine's assistant window when it is loaded (events run, as for IsFormLoaded).
+frmAssi* LoadedWindow(const CharacterEngine& engine);
 // A bubble form: a form until it unloads, a plain window until it is closed or deleted.
 bool IsLoadedForm(QWidget* form);
 // Unloads a bubble form: a form's unload, a plain window's close.
@@ -74,11 +76,25 @@ using hbctl::ButtonSettings;
 using hbctl::EventHook;
 
 // Hidden: a nested class would otherwise share the exported class's visibility.
-class Q_DECL_HIDDEN HelpAssistent::Private {
+class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext {
 public:
     explicit Private(HelpAssistent* owner);
-    ~Private();
+    virtual ~Private();
+    // For the library's own tests and fuzzers, and for the requests of one control that
+    // reach another's queue.
+    static Private* Of(HelpAssistent* control) { return control->d.get(); }
     HelpAssistent* q;
+
+    // The character the control shows: the process's shared one, or with OwnWindow one of
+    // its own. A change of OwnWindow takes effect once the control's window is closed.
+    hbctl::CharacterEngine* engine = nullptr;
+    std::unique_ptr<hbctl::CharacterEngine> ownEngine;
+    bool ownWindow = false;
+    QString openedFile; // the file this control's last successful OpenResource opened
+    // Moves the control to the engine OwnWindow asks for, when its window is closed.
+    void ApplyOwnWindow();
+    // The engine's window when it is loaded (events run).
+    hbctl::frmAssi* LoadedWindow() const;
     QString resourceError; // why the last OpenResource failed
 
     // Settings (public properties); their defaults come from the settings table.
@@ -155,7 +171,7 @@ public:
 
     // A plain bubble window was closed (or deleted, then `form` is none).
     void OnPlainBubbleGone(QWidget* form);
-    static void RequestAssistUnload();
+    void RequestAssistUnload();
 
     // --- transitions and owners ------------------------------------------------------------
     static void Transition(hbctl::frmAssi* w, Animations animation, QWidget* object, Directions direction, int action);
@@ -199,6 +215,31 @@ public:
     // Speech: settings, utterances and bubbles read aloud (assistant/speech.h).
     std::unique_ptr<hbctl::AssistantSpeech> speech;
 
+    // Calls of the control that open the assistant or bring up a message, under way: a
+    // control deleted by a host handler meanwhile takes their windows with it.
+    int callsUnderWay = 0;
+    class CallUnderWay {
+    public:
+        explicit CallUnderWay(Private& d) : d_(d), self_(d.q) { ++d_.callsUnderWay; }
+        ~CallUnderWay()
+        {
+            if (self_)
+                --d_.callsUnderWay;
+        }
+        CallUnderWay(const CallUnderWay&) = delete;
+        CallUnderWay& operator=(const CallUnderWay&) = delete;
+
+    private:
+        Private& d_;
+        QPointer<HelpAssistent> self_;
+    };
+    // Unloads a bubble form and the assistant window that nobody listens to any more.
+    static void TakeDown(const QPointer<hbctl::frmAssi>& window, const QPointer<QWidget>& bubble);
+
+    // The application is asked to quit: the assistant window must not stop it.
+    void OnQuitRequest();
+    bool quitting = false; // the window unloads for a quit: no close sleep, no transition
+
     // Waits, sleeping until the next event, until an unload request of the assistant
     // window ends the message; the parent form is disabled meanwhile.
     // Returns False when the control was deleted during the wait: nothing of it may be
@@ -215,9 +256,17 @@ public:
     void SetUpLife();
     int Enqueue(std::unique_ptr<hbctl::Request> request);
     int idleSeconds = 0;
-    QPoint lastPlace; // where Hide found the window, twips
-    bool placeKnown = false;
+    std::optional<QPoint> lastPlace; // where Hide found the window, twips
     std::unique_ptr<hbctl::RequestQueue> queue;
     std::unique_ptr<hbctl::Idle> idle;
+
+    // What the requests reach of the control (requests.h).
+    HelpAssistent* Control() const override { return q; }
+    hbctl::CharacterEngine& Engine() const override { return *engine; }
+    bool MoveOnlyDesktop() const override { return moveOnlyDesktop; }
+    std::optional<QPoint>& LastPlace() override { return lastPlace; }
+    hbctl::AssistantSpeech& Speech() const override { return *speech; }
+    void ShowThought(const QString& text) override;
+    const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control)->queue; }
 };
 

@@ -5,6 +5,7 @@
 #include "requestqueue.h"
 #include "requests.h"
 
+#include "controls/engine/characterengine.h"
 #include "controls/window/frmassi.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
         } else if (playing_) {
             // One pass of a repeating idle animation is over.
             playing_ = false;
-            StopPlayer();
+            StopPlayer(EngineOf(q_));
             timer_.start(NextPauseMs(q_->IdleSeconds()));
         } else {
             PlayNext();
@@ -34,13 +35,16 @@ Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
 
 bool Idle::CanIdle() const
 {
-    const frmAssi* w = OpenWindow();
+    const frmAssi* w = OpenWindow(EngineOf(q_));
     return q_->IdleSeconds() > 0 && w && !w->Modal() && !queue_.Busy();
 }
 
 void Idle::Activity()
 {
-    End();
+    QPointer<Idle> self(this);
+    End(); // IdleEnd's handler may delete the control, and this with it
+    if (!self)
+        return;
     timer_.stop();
     if (CanIdle())
         timer_.start(q_->IdleSeconds() * 1000);
@@ -48,8 +52,10 @@ void Idle::Activity()
 
 void Idle::Halt()
 {
+    QPointer<Idle> self(this);
     End();
-    timer_.stop();
+    if (self)
+        timer_.stop();
 }
 
 void Idle::Begin()
@@ -71,7 +77,7 @@ void Idle::End()
     timer_.stop();
     if (playing_) {
         playing_ = false;
-        StopPlayer();
+        StopPlayer(EngineOf(q_));
     }
     emit q_->IdleEnd();
 }
@@ -123,7 +129,7 @@ void Idle::PlayNext()
     }
     playing_ = true;
     // One that repeats without end is stopped after one pass.
-    if (const int pass = PassWithoutEndMs(); pass >= 0)
+    if (const int pass = PassWithoutEndMs(EngineOf(q_).Courses()); pass >= 0)
         timer_.start(pass);
 }
 

@@ -103,6 +103,13 @@ int HelpAssistent::Think(const QString& Text)
     return d->Enqueue(hbctl::MakeThinkRequest(*d, Text));
 }
 
+int HelpAssistent::WaitFor(HelpAssistent* Other, int RequestNumber)
+{
+    if (!Other)
+        return 0;
+    return d->Enqueue(hbctl::MakeWaitForRequest(*d, Other, RequestNumber));
+}
+
 bool HelpAssistent::Stop(int Number) { return d->queue->Stop(Number); }
 void HelpAssistent::StopAll() { d->queue->StopAll(); }
 
@@ -114,8 +121,10 @@ void HelpAssistent::setIdleSeconds(int value)
     if (value < 0 || value > 86400)
         return;
     d->idleSeconds = value;
+    QPointer<HelpAssistent> self(this);
     emit PropertyChanged(QStringLiteral("IdleSeconds"));
-    d->idle->Activity();
+    if (self)
+        d->idle->Activity();
 }
 
 bool HelpAssistent::Idling() const { return d->idle->Idling(); }

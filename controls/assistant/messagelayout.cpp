@@ -2,6 +2,7 @@
 // The built-in message bubble's layout: the text wrapped to a third of the screen, the
 // icon, the line under the text and the buttons under the line.
 #include "helpassistent_p.h"
+#include "messagewrap.h"
 
 #include "controls/bubble/captionfont.h"
 #include "controls/bubble/frmbubble.h"
@@ -16,126 +17,38 @@
 #include "shared/textroutines.h"
 
 #include <QFontMetrics>
-#include <QTextBoundaryFinder>
 
-namespace {
-
-// Latin text breaks after a space or a punctuation mark, whatever stands next; other scripts
-// also where the line-breaking rules of Unicode allow it (between ideographs, between Thai
-// words, after an Arabic comma and its space), so that a text without spaces is wrapped.
-bool BreaksAfter(const QTextBoundaryFinder& opportunities, const QString& text, qsizetype pos)
-{
-    const QChar c = text.at(pos - 1);
-    if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char(';'))
-        return true;
-    if (pos >= text.size() || c.unicode() < 32)
-        return false; // a line break in the text is no place for a second one
-    auto latin = [](QChar ch) {
-        const QChar::Script s = ch.script();
-        return s == QChar::Script_Common || s == QChar::Script_Latin || s == QChar::Script_Greek ||
-               s == QChar::Script_Cyrillic || s == QChar::Script_Inherited;
-    };
-    if (latin(c) && latin(text.at(pos)))
-        return false; // a hyphen or a slash between Latin words stays as it was
-    QTextBoundaryFinder at(opportunities);
-    at.setPosition(pos);
-    return at.isAtBoundary() && (at.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity);
-}
-
-} // namespace
+#include <algorithm>
 
 QString HelpAssistent::Private::WrapMessageText(hbctl::frmBubble* form, const QString& text) const
 {
-    const double limit = platform::Screen::Width() / 3.0;
     platform::Label* label = form->MsgText();
     label->setHeight(20000);
     label->setWidth(20000);
     label->setLabelFont(bubbleFont);
 
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QString(QChar(0)));
-    normal.replace(QStringLiteral("\n\r"), QString(QChar(0)));
-    normal.replace(QChar(0), QLatin1Char('\r'));
-
-    // Measured in the bubble form's own font; a text with breaks is as wide as its widest line.
-    const QFontMetrics metrics(form->font());
-    const int tppx = platform::Screen::TwipsPerPixelX();
-    auto width = [&](const QString& s) {
-        int widest = 0;
-        for (QString line : s.split(QLatin1Char('\r'))) {
-            line.remove(QLatin1Char('\n'));
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        }
-        return static_cast<double>(widest) * tppx;
-    };
-
-    // A word wider than the bubble can be on the screen's working area is broken where
-    // it reaches that width (in the font the text is shown in), or the bubble is cut off.
+    // Measured in the bubble form's own font. A word wider than the bubble can be on the
+    // screen's working area is broken where it reaches that width (in the font the text is
+    // shown in), or the bubble is cut off.
     const platform::Image* icon = form->MsgIcon();
+    const int tppx = platform::Screen::TwipsPerPixelX();
     const double textLeft = bubbleIcon != msNone ? icon->Left() + icon->Width() + 100.0 : icon->Left();
-    const double widest = platform::Screen::WorkAreaPx().width() * static_cast<double>(tppx) - icon->Left() - textLeft;
-    const QFontMetrics shown(label->font());
-    auto tooWide = [&](const QString& s) {
-        for (QString line : s.split(QLatin1Char('\r'))) {
-            line.remove(QLatin1Char('\n'));
-            if (static_cast<double>(shown.horizontalAdvance(line)) * tppx > widest)
-                return true;
-        }
-        return false;
-    };
-    auto fits = [&](const QString& s) { return width(s) < limit && !tooWide(s); };
-
-    QString rest = normal;
-    QString line;
-    QString result;
-    qsizetype pos = 0; // rest is normal.mid(pos)
-    auto endLine = [&] {
-        result += line + QLatin1Char('\r');
-        line.clear();
-        if (fits(rest.mid(pos))) {
-            result += rest.mid(pos);
-            pos = rest.size();
-        }
-    };
-    // The text grows a whole character at a time (a letter with its marks, a surrogate pair),
-    // so that no break falls inside one.
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, rest);
-    auto next = [&](qsizetype from) {
-        clusters.setPosition(from);
-        const qsizetype to = clusters.toNextBoundary();
-        return rest.mid(from, (to < 0 ? rest.size() : to) - from);
-    };
-    const QTextBoundaryFinder opportunities(QTextBoundaryFinder::Line, rest);
-    while (pos < rest.size()) {
-        const QString c = next(pos);
-        pos += c.size();
-        if (!line.isEmpty() && tooWide(line + c)) {
-            pos -= c.size(); // c starts the next line
-            endLine();
-            continue;
-        }
-        if (width(line + c) < limit) {
-            line += c;
-            continue;
-        }
-        line += c;
-        // On to the end of the word: at least one more character, up to and including
-        // the next break, unless the line would be too wide.
-        while (pos < rest.size()) {
-            const QString m = next(pos);
-            if (tooWide(line + m))
-                break;
-            line += m;
-            pos += m.size();
-            if (BreaksAfter(opportunities, rest, pos))
-                break;
-        }
-        endLine();
-    }
-    if (result.isEmpty())
-        return line;
-    // A remainder that never reached the limit is kept, not dropped.
-    return result + line;
+    hbctl::WrapLimits limits;
+    limits.measured = form->font();
+    limits.shown = label->font();
+    limits.twipsPerPixel = tppx;
+    limits.limitTwips = platform::Screen::Width() / 3.0;
+    limits.widestTwips = platform::Screen::WorkAreaPx().width() * static_cast<double>(tppx) - icon->Left() - textLeft;
+    // A text taller than the working area would push the buttons off the screen, and the
+    // message could not be answered: only the lines that fit are shown, the last one ending
+    // in an ellipsis.
+    const HelpBubble* bubble = form->Bubble();
+    const int tppy = platform::Screen::TwipsPerPixelY();
+    const double room = platform::Screen::WorkAreaPx().height() * static_cast<double>(tppy) - icon->Top() -
+                        bubble->TriangleHeight() - 2.0 * bubble->Radius() - 300 - platform::HeightOf(form->Button(0));
+    const int lineHeight = QFontMetrics(label->font()).height() * tppy;
+    const qsizetype fitting = std::max<qsizetype>(1, static_cast<qsizetype>(room / std::max(1, lineHeight)));
+    return hbctl::KeepLines(hbctl::WrapMessage(text, limits, fitting), fitting);
 }
 
 void HelpAssistent::Private::SetMessageIcon(hbctl::frmBubble* form) const

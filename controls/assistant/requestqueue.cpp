@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "requestqueue.h"
 
+#include <algorithm>
+
 using VelmoraHintbox::RequestStatus;
 
 namespace hbctl {
 
 namespace {
 
+// No parent: a host handler may delete the queue while the request is still on the stack.
 class Retired : public QObject {
 public:
-    Retired(std::unique_ptr<Request> request, QObject* parent) : QObject(parent), request_(std::move(request)) {}
+    explicit Retired(std::unique_ptr<Request> request) : request_(std::move(request)) {}
 
 private:
     std::unique_ptr<Request> request_;
@@ -19,7 +22,7 @@ private:
 
 void RequestQueue::Retire(std::unique_ptr<Request> request)
 {
-    (new Retired(std::move(request), this))->deleteLater();
+    (new Retired(std::move(request)))->deleteLater();
 }
 
 RequestQueue::RequestQueue()
@@ -32,8 +35,13 @@ RequestQueue::RequestQueue()
 RequestQueue::~RequestQueue()
 {
     next_.stop();
-    if (running_)
+    if (running_) {
+        // The control is going, perhaps from a handler that runs inside this request's work.
+        running_->orphaned_ = true;
+        running_->finish_ = nullptr;
         running_->Cancel();
+        Retire(std::move(running_));
+    }
 }
 
 int RequestQueue::Add(std::unique_ptr<Request> request)
@@ -56,11 +64,11 @@ void RequestQueue::StartNext()
     running_ = std::move(waiting_.front());
     waiting_.pop_front();
     const int number = running_->number_;
-    emit Started(number);
-    // A handler of the start may have cancelled it.
-    if (!running_ || running_->number_ != number)
-        return;
     QPointer<RequestQueue> self(this);
+    emit Started(number);
+    // A handler of the start may have deleted the control, or cancelled the request.
+    if (!self || !running_ || running_->number_ != number)
+        return;
     running_->Begin([this, self, number](RequestStatus status, const QString& reason) {
         if (self)
             OnFinished(number, status, reason);
@@ -73,9 +81,10 @@ void RequestQueue::OnFinished(int number, RequestStatus status, const QString& r
         return;
     running_->finish_ = nullptr;
     Retire(std::move(running_));
+    QPointer<RequestQueue> self(this);
     emit Completed(number, status, reason);
-    if (running_)
-        return; // a handler started something already
+    if (!self || running_)
+        return; // the control was deleted, or a handler started something already
     if (!waiting_.empty())
         next_.start();
     else
@@ -84,11 +93,21 @@ void RequestQueue::OnFinished(int number, RequestStatus status, const QString& r
 
 bool RequestQueue::CancelRunning()
 {
+    QPointer<RequestQueue> self(this);
     const int number = running_->number_;
-    running_->finish_ = nullptr; // nothing it does from here on ends it twice
-    running_->Cancel();
-    running_->AfterCancel();
-    return running_ && running_->number_ == number;
+    // Stays alive if a handler deletes the queue: then it is retired, not freed.
+    Request* request = running_.get();
+    request->finish_ = nullptr; // nothing it does from here on ends it twice
+    request->Cancel();
+    request->AfterCancel();
+    return self && running_ && running_->number_ == number;
+}
+
+bool RequestQueue::Pending(int number) const
+{
+    if (running_ && running_->number_ == number)
+        return true;
+    return std::any_of(waiting_.begin(), waiting_.end(), [number](const auto& r) { return r->number_ == number; });
 }
 
 std::vector<int> RequestQueue::Speaking() const
@@ -114,32 +133,53 @@ bool RequestQueue::Stop(int number)
             continue;
         std::unique_ptr<Request> gone = std::move(*it);
         waiting_.erase(it);
+        QPointer<RequestQueue> self(this);
         emit Completed(number, VelmoraHintbox::rsCancelled, QString());
-        if (!Busy())
+        if (self && !Busy())
             emit Drained();
         return true;
     }
     return false;
 }
 
-void RequestQueue::StopAll()
+template <typename Which>
+void RequestQueue::StopWhere(Which which)
 {
-    // What handlers of these reports add is new work and stays.
+    QPointer<RequestQueue> self(this);
+    // Taken out in one pass, so that the reports cost what they report.
     std::deque<std::unique_ptr<Request>> dropped;
-    dropped.swap(waiting_);
-    if (running_) {
+    std::deque<std::unique_ptr<Request>> kept;
+    for (auto& r : waiting_)
+        (which(*r) ? dropped : kept).push_back(std::move(r));
+    waiting_.swap(kept);
+    if (running_ && which(*running_)) {
         const int number = running_->number_;
         if (CancelRunning()) {
             Retire(std::move(running_));
             emit Completed(number, VelmoraHintbox::rsCancelled, QString());
         }
+        if (!self)
+            return;
     }
-    for (const auto& r : dropped)
+    for (const auto& r : dropped) {
         emit Completed(r->number_, VelmoraHintbox::rsCancelled, QString());
+        if (!self)
+            return; // a handler deleted the control: nobody is left to hear the rest
+    }
     if (!Busy())
         emit Drained();
     else if (!running_)
         next_.start();
+}
+
+void RequestQueue::StopAll()
+{
+    StopWhere([](const Request&) { return true; });
+}
+
+void RequestQueue::StopSpeaking()
+{
+    StopWhere([](const Request& r) { return r.Speaks(); });
 }
 
 void RequestQueue::FailRunning(const QString& reason)

@@ -45,6 +45,9 @@ public:
     virtual bool NeedsWindow() const { return true; }
     // Whether the request is an utterance, which StopSpeaking ends as well.
     virtual bool Speaks() const { return false; }
+    // The queue (and the control with it) was deleted under the request, by a host handler
+    // that ran inside its work: nothing but the request's own members may be touched.
+    bool Orphaned() const { return orphaned_; }
 
 protected:
     virtual void Start() = 0;
@@ -60,6 +63,7 @@ protected:
 private:
     friend class RequestQueue;
     int number_ = 0;
+    bool orphaned_ = false;
     Finisher finish_;
 };
 
@@ -77,10 +81,14 @@ public:
     // Cancels a waiting or running request; False when there is none with that number.
     bool Stop(int number);
     void StopAll();
+    // Cancels the running and waiting requests that speak, in their order.
+    void StopSpeaking();
     // Ends the running request as failed (its window went away, for instance).
     void FailRunning(const QString& reason);
 
     bool Busy() const { return running_ != nullptr || !waiting_.empty(); }
+    // Whether request `number` runs or waits.
+    bool Pending(int number) const;
     const Request* Running() const { return running_.get(); }
     // The numbers of the running and waiting requests that speak, in their order.
     std::vector<int> Speaking() const;
@@ -96,15 +104,21 @@ signals:
 private:
     void StartNext();
     void OnFinished(int number, VelmoraHintbox::RequestStatus status, const QString& reason);
-    // Cancels the running request; False when a handler ended or replaced it meanwhile.
+    // Cancels the running request; False when a handler ended or replaced it meanwhile, or
+    // deleted the queue.
     bool CancelRunning();
+    // Cancels the running request (when `which` takes it) and the waiting ones it takes,
+    // reporting each; what handlers of the reports add stays.
+    template <typename Which>
+    void StopWhere(Which which);
 
     int lastNumber_ = 0;
     std::unique_ptr<Request> running_;
     std::deque<std::unique_ptr<Request>> waiting_;
     // An ended request may still be on the stack, under a host handler that waits in an
-    // event loop of its own: it is deleted when control is back in the loop it ended in.
-    void Retire(std::unique_ptr<Request> request);
+    // event loop of its own or deletes the control: it is deleted when control is back in
+    // the loop it ended in, whether the queue still exists or not.
+    static void Retire(std::unique_ptr<Request> request);
     QTimer next_; // single shot: the next request starts outside the caller's stack
 };
 

@@ -7,6 +7,7 @@
 #include "speech.h"
 #include "speech/speaker.h"
 
+#include "controls/engine/characterengine.h"
 #include "controls/window/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/error.h"
@@ -59,7 +60,7 @@ public:
     {
         links_.Drop();
         pass_.stop();
-        StopPlayer();
+        StopPlayer(EngineOf(q_));
     }
 
 protected:
@@ -74,7 +75,8 @@ protected:
 
     void Start() override
     {
-        if (!OpenWindow())
+        frmAssi* window = OpenWindow(EngineOf(q_));
+        if (!window)
             return Fail(NoWindow());
         QString why;
         const QString name = Resolve(why);
@@ -90,20 +92,27 @@ protected:
         }));
         starting_ = true;
         const bool started = q_->ShowAnimation(name);
+        if (Orphaned())
+            return; // AnimationBegin's handler deleted the control
         starting_ = false;
         if (!started) {
             links_.Drop();
             return Fail(QStringLiteral("the animation \"%1\" could not be loaded").arg(name));
         }
-        const int pass = PassWithoutEndMs();
+        const int pass = PassWithoutEndMs(EngineOf(q_).Courses());
         if (pass >= 0) {
             pass_.start(pass);
             return;
         }
-        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationEnd, q_, [this] {
+        auto ended = [this] {
             links_.Drop();
             Done();
-        }));
+        };
+        // The control that opened the window hears AnimationEnd; every control sharing the
+        // window hears from the window itself, once the tick is over.
+        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationEnd, q_, ended));
+        if (window == OpenWindow(EngineOf(q_)))
+            links_.Add(QObject::connect(window, &frmAssi::AnimationFinished, q_, ended));
     }
 
     HelpAssistent* q_;
@@ -122,7 +131,7 @@ public:
 protected:
     QString Resolve(QString& why) override
     {
-        frmAssi* w = OpenWindow();
+        frmAssi* w = OpenWindow(EngineOf(q_));
         const QWidget* body = w->Picture1();
         const QPoint centre = body->mapToGlobal(body->rect().center());
         const QPoint target(platform::Screen::ToPixelsX(x_), platform::Screen::ToPixelsY(y_));
@@ -143,22 +152,22 @@ private:
 
 class MoveRequest : public Request {
 public:
-    MoveRequest(HelpAssistent::Private& d, int xTw, int yTw, double speedPx) : d_(d), x_(xTw), y_(yTw), speed_(speedPx) {}
+    MoveRequest(RequestContext& d, int xTw, int yTw, double speedPx) : d_(d), x_(xTw), y_(yTw), speed_(speedPx) {}
     void Cancel() override
     {
         if (!glide_)
             return;
         glide_->Stop();
         if (walking_)
-            StopPlayer();
+            StopPlayer(d_.Engine());
     }
     void AfterCancel() override
     {
         if (!glide_)
             return;
-        QPointer<HelpAssistent> q(d_.q);
+        QPointer<HelpAssistent> q(d_.Control());
         if (walking_)
-            StandOnFirstFrame();
+            StandOnFirstFrame(d_.Engine());
         if (q && window_ && moved_)
             emit q->AssistIsMove();
     }
@@ -166,7 +175,7 @@ public:
 protected:
     void Start() override
     {
-        window_ = OpenWindow();
+        window_ = OpenWindow(d_.Engine());
         if (!window_)
             return Fail(NoWindow());
         qint64 nx = 0;
@@ -178,17 +187,21 @@ protected:
             const platform::RectPx r = platform::WindowRect(window_);
             nx = x_;
             ny = y_;
-            if (d_.moveOnlyDesktop)
+            if (d_.MoveOnlyDesktop())
                 HelpAssistent::Private::ClampToDesktop(r, nx, ny);
             from = QPoint(r.left, r.top);
             to = QPoint(platform::Screen::ToPixelsX(static_cast<double>(nx)), platform::Screen::ToPixelsY(static_cast<double>(ny)));
         };
         plan();
-        emit d_.q->AssistBeforeMove();
+        emit d_.Control()->AssistBeforeMove();
+        if (Orphaned())
+            return;
         if (!window_)
             return Fail(NoWindow());
-        const QString walk = AnimationNamed(d_.q, DirectionAnimation(QStringLiteral("Move"), to.x() - from.x(), to.y() - from.y()));
-        walking_ = !walk.isEmpty() && d_.q->ShowAnimation(walk);
+        const QString walk = AnimationNamed(d_.Control(), DirectionAnimation(QStringLiteral("Move"), to.x() - from.x(), to.y() - from.y()));
+        walking_ = !walk.isEmpty() && d_.Control()->ShowAnimation(walk);
+        if (Orphaned())
+            return;
         if (!window_)
             return Fail(NoWindow());
         plan();
@@ -202,6 +215,8 @@ protected:
 private:
     void Step(QPoint at)
     {
+        if (Orphaned())
+            return;
         if (!window_) {
             glide_->Stop();
             return Fail(NoWindow());
@@ -209,24 +224,30 @@ private:
         moved_ = true;
         window_->Move(static_cast<double>(at.x()) * platform::Screen::TwipsPerPixelX(),
                       static_cast<double>(at.y()) * platform::Screen::TwipsPerPixelY());
-        window_->FollowBubble();
+        window_->FollowBubble(); // a host bubble form lays itself out: host code runs
     }
     void Arrive(qint64 nx, qint64 ny)
     {
+        if (Orphaned())
+            return; // the last step's host code deleted the control
         if (!window_)
             return Fail(NoWindow());
         // The target as AssistMove would set it, to the twip.
         window_->Move(static_cast<double>(nx), static_cast<double>(ny));
         window_->FollowBubble();
+        if (Orphaned())
+            return;
         if (walking_)
-            StandOnFirstFrame();
+            StandOnFirstFrame(d_.Engine()); // events run
+        if (Orphaned())
+            return;
         if (!window_)
             return Fail(NoWindow());
-        emit d_.q->AssistIsMove();
+        emit d_.Control()->AssistIsMove();
         Done();
     }
 
-    HelpAssistent::Private& d_;
+    RequestContext& d_;
     int x_, y_;
     double speed_;
     QPointer<frmAssi> window_;
@@ -255,19 +276,18 @@ private:
 
 class ShowRequest : public Request {
 public:
-    explicit ShowRequest(HelpAssistent::Private& d) : d_(d) {}
+    explicit ShowRequest(RequestContext& d) : d_(d) {}
     bool NeedsWindow() const override { return false; }
 
 protected:
     void Start() override
     {
-        if (OpenWindow())
+        if (OpenWindow(d_.Engine()))
             return Done();
         // At its last place; the first time in the middle of the screen.
-        QPoint at = d_.lastPlace;
-        if (!d_.placeKnown)
-            at = QPoint(platform::Screen::Width() / 2 - 1200, platform::Screen::Height() / 2 - 1200);
-        QPointer<HelpAssistent> q(d_.q);
+        const QPoint at = d_.LastPlace().value_or(
+            QPoint(platform::Screen::Width() / 2 - 1200, platform::Screen::Height() / 2 - 1200));
+        QPointer<HelpAssistent> q(d_.Control());
         const bool opened = q->AssistOpen(q->window(), at.x(), at.y());
         if (!q)
             return;
@@ -278,23 +298,22 @@ protected:
     }
 
 private:
-    HelpAssistent::Private& d_;
+    RequestContext& d_;
 };
 
 class HideRequest : public Request {
 public:
-    explicit HideRequest(HelpAssistent::Private& d) : d_(d) {}
+    explicit HideRequest(RequestContext& d) : d_(d) {}
     bool NeedsWindow() const override { return false; }
 
 protected:
     void Start() override
     {
-        frmAssi* w = OpenWindow();
+        frmAssi* w = OpenWindow(d_.Engine());
         if (!w)
             return Done();
-        d_.lastPlace = QPoint(w->Left(), w->Top());
-        d_.placeKnown = true;
-        QPointer<HelpAssistent> q(d_.q);
+        d_.LastPlace() = QPoint(w->Left(), w->Top());
+        QPointer<HelpAssistent> q(d_.Control());
         const bool closed = q->AssistClose();
         if (!q)
             return;
@@ -305,20 +324,20 @@ protected:
     }
 
 private:
-    HelpAssistent::Private& d_;
+    RequestContext& d_;
 };
 
 // An utterance: done when it has been said, cancelled when StopSpeaking or switching
 // speech off ended it first.
 class SpeakRequest : public Request {
 public:
-    SpeakRequest(HelpAssistent::Private& d, QString text) : d_(d), text_(std::move(text)) {}
+    SpeakRequest(RequestContext& d, QString text) : d_(d), text_(std::move(text)) {}
     ~SpeakRequest() override { QObject::disconnect(ended_); }
     void Cancel() override
     {
         QObject::disconnect(ended_);
         if (utterance_)
-            d_.speech->Stop();
+            d_.Speech().Stop();
     }
     bool NeedsWindow() const override { return false; }
     bool Speaks() const override { return true; }
@@ -326,19 +345,22 @@ public:
 protected:
     void Start() override
     {
-        if (!d_.speech->enabled)
+        if (!d_.Speech().enabled)
             return Finish(VelmoraHintbox::rsCancelled, QStringLiteral("speech is switched off"));
         const int number = speech::Speaker::NextNumber();
-        ended_ = QObject::connect(d_.speech.get(), &AssistantSpeech::UtteranceEnded, d_.speech.get(),
-                                  [this, number](int ended, bool stopped) {
+        ended_ = QObject::connect(&d_.Speech(), &AssistantSpeech::UtteranceEnded, &d_.Speech(),
+                                  [this, number](int ended, bool stopped, const QString& failure) {
                                       if (ended != number)
                                           return;
                                       QObject::disconnect(ended_);
-                                      stopped ? Finish(VelmoraHintbox::rsCancelled) : Done();
+                                      if (!failure.isEmpty())
+                                          Fail(failure);
+                                      else
+                                          stopped ? Finish(VelmoraHintbox::rsCancelled) : Done();
                                   });
         try {
             utterance_ = number;
-            d_.speech->Start(number, text_);
+            d_.Speech().Start(number, text_);
         } catch (const platform::Error& e) {
             QObject::disconnect(ended_);
             utterance_ = 0;
@@ -347,7 +369,7 @@ protected:
     }
 
 private:
-    HelpAssistent::Private& d_;
+    RequestContext& d_;
     QString text_;
     int utterance_ = 0;
     QMetaObject::Connection ended_;
@@ -355,38 +377,75 @@ private:
 
 class ThinkRequest : public Request {
 public:
-    ThinkRequest(HelpAssistent::Private& d, QString text) : d_(d), text_(std::move(text)) {}
+    ThinkRequest(RequestContext& d, QString text) : d_(d), text_(std::move(text)) {}
 
 protected:
     void Start() override
     {
-        frmAssi* w = OpenWindow();
+        frmAssi* w = OpenWindow(d_.Engine());
         if (!w)
             return Fail(NoWindow());
         if (w->Modal())
             return Fail(QStringLiteral("a modal message is up"));
-        QPointer<HelpAssistent> q(d_.q);
-        HelpAssistent::Private::Message m = d_.BuiltInMessage(text_);
-        m.parentForm = q->window();
-        // Its buttons close the bubble only, and nothing waits for them.
-        m.durable = true;
-        m.modal = false;
-        d_.Present(m);
+        QPointer<HelpAssistent> q(d_.Control());
+        d_.ShowThought(text_);
         if (q)
             Done();
     }
 
 private:
-    HelpAssistent::Private& d_;
+    RequestContext& d_;
     QString text_;
+};
+
+// Waits for a request of another control's queue (or an earlier one of its own).
+class WaitForRequest : public Request {
+public:
+    WaitForRequest(RequestContext& d, HelpAssistent* other, int number) : d_(d), other_(other), number_(number) {}
+    void Cancel() override { links_.Drop(); }
+    bool NeedsWindow() const override { return false; }
+
+protected:
+    void Start() override
+    {
+        if (!other_)
+            return Fail(Gone());
+        if (other_ == d_.Control()) {
+            // Its own queue runs one request at a time: earlier ones are over, later ones
+            // could never start while this one waits.
+            if (number_ >= Number())
+                return Fail(QStringLiteral("a request cannot wait for itself or a later request of its own assistant"));
+            return Done();
+        }
+        const RequestQueue& queue = d_.QueueOf(other_);
+        if (!queue.Pending(number_))
+            return Done();
+        links_.Add(QObject::connect(&queue, &RequestQueue::Completed, d_.Control(), [this](int n) {
+            if (n != number_)
+                return;
+            links_.Drop();
+            Done();
+        }));
+        links_.Add(QObject::connect(other_, &QObject::destroyed, d_.Control(), [this] {
+            links_.Drop();
+            Fail(Gone());
+        }));
+    }
+
+private:
+    static QString Gone() { return QStringLiteral("the assistant waited for was deleted"); }
+
+    RequestContext& d_;
+    QPointer<HelpAssistent> other_;
+    int number_;
+    Links links_;
 };
 
 } // namespace
 
-frmAssi* OpenWindow()
-{
-    return frmAssi::IsInstanceLoaded() ? frmAssi::Existing() : nullptr;
-}
+frmAssi* OpenWindow(const CharacterEngine& engine) { return engine.OpenWindow(); }
+
+CharacterEngine& EngineOf(HelpAssistent* q) { return *HelpAssistent::Private::Of(q)->engine; }
 
 QString DirectionAnimation(const QString& prefix, double dx, double dy)
 {
@@ -397,9 +456,8 @@ QString DirectionAnimation(const QString& prefix, double dx, double dy)
     return prefix + (dy > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
 }
 
-int PassWithoutEndMs()
+int PassWithoutEndMs(BitmapsDefs& list)
 {
-    BitmapsDefs& list = BitmapsDefs::Instance();
     const int n = list.Count();
     qint64 ms = 0;
     for (int i = 1; i <= n; ++i) {
@@ -419,18 +477,18 @@ int PassWithoutEndMs()
     return static_cast<int>(std::min<qint64>(ms, qint64{24} * 3600 * 1000));
 }
 
-void StopPlayer()
+void StopPlayer(const CharacterEngine& engine)
 {
-    if (frmAssi* w = OpenWindow())
+    if (frmAssi* w = OpenWindow(engine))
         w->Timer1()->setEnabled(false);
 }
 
-void StandOnFirstFrame()
+void StandOnFirstFrame(const CharacterEngine& engine)
 {
-    frmAssi* w = OpenWindow();
+    frmAssi* w = OpenWindow(engine);
     if (!w)
         return;
-    BitmapsDefs& list = BitmapsDefs::Instance();
+    BitmapsDefs& list = w->Parts().courses;
     if (list.Count() > 0 && !list.Item(1).IsWave) {
         QPointer<frmAssi> window(w);
         w->setAnimatorLast(1);
@@ -452,28 +510,32 @@ QString AnimationNamed(HelpAssistent* q, const QString& name)
     return QString();
 }
 
-std::unique_ptr<Request> MakePlayRequest(HelpAssistent::Private& d, const QString& name)
+std::unique_ptr<Request> MakePlayRequest(RequestContext& d, const QString& name)
 {
-    return std::make_unique<PlayRequest>(d.q, name);
+    return std::make_unique<PlayRequest>(d.Control(), name);
 }
-std::unique_ptr<Request> MakeGestureRequest(HelpAssistent::Private& d, int xTw, int yTw)
+std::unique_ptr<Request> MakeGestureRequest(RequestContext& d, int xTw, int yTw)
 {
-    return std::make_unique<GestureRequest>(d.q, xTw, yTw);
+    return std::make_unique<GestureRequest>(d.Control(), xTw, yTw);
 }
-std::unique_ptr<Request> MakeMoveRequest(HelpAssistent::Private& d, int xTw, int yTw, double speedPx)
+std::unique_ptr<Request> MakeMoveRequest(RequestContext& d, int xTw, int yTw, double speedPx)
 {
     return std::make_unique<MoveRequest>(d, xTw, yTw, speedPx);
 }
 std::unique_ptr<Request> MakeWaitRequest(double seconds) { return std::make_unique<WaitRequest>(seconds); }
-std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d) { return std::make_unique<ShowRequest>(d); }
-std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d) { return std::make_unique<HideRequest>(d); }
-std::unique_ptr<Request> MakeSpeakRequest(HelpAssistent::Private& d, const QString& text)
+std::unique_ptr<Request> MakeShowRequest(RequestContext& d) { return std::make_unique<ShowRequest>(d); }
+std::unique_ptr<Request> MakeHideRequest(RequestContext& d) { return std::make_unique<HideRequest>(d); }
+std::unique_ptr<Request> MakeSpeakRequest(RequestContext& d, const QString& text)
 {
     return std::make_unique<SpeakRequest>(d, text);
 }
-std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text)
+std::unique_ptr<Request> MakeThinkRequest(RequestContext& d, const QString& text)
 {
     return std::make_unique<ThinkRequest>(d, text);
+}
+std::unique_ptr<Request> MakeWaitForRequest(RequestContext& d, HelpAssistent* other, int number)
+{
+    return std::make_unique<WaitForRequest>(d, other, number);
 }
 
 } // namespace hbctl

@@ -7,17 +7,44 @@
 #include "helpassistent.h"
 #include "requestqueue.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace hbctl {
 
+class AssistantSpeech;
+class BitmapsDefs;
+class CharacterEngine;
 class frmAssi;
 
-// The assistant window when it is open. Unlike the loaded-form test of the shared routines
-// it processes no events, so a request's start or the idle check runs in one piece.
-frmAssi* OpenWindow();
+// The engine's assistant window when it is open. Unlike the loaded-form test of the shared
+// routines it processes no events, so a request's start or the idle check runs in one piece.
+frmAssi* OpenWindow(const CharacterEngine& engine);
+// The engine of the character the control shows.
+CharacterEngine& EngineOf(HelpAssistent* q);
+
+// What a request may reach of the control it runs for; nothing else of the control.
+class RequestContext {
+public:
+    virtual HelpAssistent* Control() const = 0;
+    // The character the control shows now.
+    virtual CharacterEngine& Engine() const = 0;
+    virtual bool MoveOnlyDesktop() const = 0;
+    // Where Hide found the window (twips), for the next Show; none before the first Hide.
+    virtual std::optional<QPoint>& LastPlace() = 0;
+    virtual AssistantSpeech& Speech() const = 0;
+    // The message bubble with `text`, its buttons closing only the bubble; nothing waits for
+    // it. Host handlers run: the control may be gone when it returns.
+    virtual void ShowThought(const QString& text) = 0;
+    // The request queue of a control of the process.
+    virtual const RequestQueue& QueueOf(HelpAssistent* control) const = 0;
+
+protected:
+    ~RequestContext() = default;
+};
 
 // The animation for a direction (dx, dy in pixels, y downwards): `prefix` + Left, Right,
 // Up or Down. Mostly sideways (a diagonal counts as sideways) is Left or Right; no
@@ -27,24 +54,25 @@ QString DirectionAnimation(const QString& prefix, double dx, double dy);
 // For a course that never reports its end: how long until it repeats (one pass) or halts
 // on a frame of time 0 in its middle, in milliseconds. -1 when it ends with AnimationEnd
 // (or nothing plays).
-int PassWithoutEndMs();
+int PassWithoutEndMs(BitmapsDefs& list);
 
 // Stops the player: the character stays on the frame it shows.
-void StopPlayer();
+void StopPlayer(const CharacterEngine& engine);
 // Ends a repeating animation on its first frame, the pose a walk stands in.
-void StandOnFirstFrame();
+void StandOnFirstFrame(const CharacterEngine& engine);
 
 // The name of the open file's animation called `name` (in any case) as the file spells it;
 // empty when there is none.
 QString AnimationNamed(HelpAssistent* q, const QString& name);
 
-std::unique_ptr<Request> MakePlayRequest(HelpAssistent::Private& d, const QString& name);
-std::unique_ptr<Request> MakeGestureRequest(HelpAssistent::Private& d, int xTw, int yTw);
-std::unique_ptr<Request> MakeMoveRequest(HelpAssistent::Private& d, int xTw, int yTw, double speedPx);
+std::unique_ptr<Request> MakePlayRequest(RequestContext& d, const QString& name);
+std::unique_ptr<Request> MakeGestureRequest(RequestContext& d, int xTw, int yTw);
+std::unique_ptr<Request> MakeMoveRequest(RequestContext& d, int xTw, int yTw, double speedPx);
 std::unique_ptr<Request> MakeWaitRequest(double seconds);
-std::unique_ptr<Request> MakeShowRequest(HelpAssistent::Private& d);
-std::unique_ptr<Request> MakeHideRequest(HelpAssistent::Private& d);
-std::unique_ptr<Request> MakeSpeakRequest(HelpAssistent::Private& d, const QString& text);
-std::unique_ptr<Request> MakeThinkRequest(HelpAssistent::Private& d, const QString& text);
+std::unique_ptr<Request> MakeShowRequest(RequestContext& d);
+std::unique_ptr<Request> MakeHideRequest(RequestContext& d);
+std::unique_ptr<Request> MakeSpeakRequest(RequestContext& d, const QString& text);
+std::unique_ptr<Request> MakeThinkRequest(RequestContext& d, const QString& text);
+std::unique_ptr<Request> MakeWaitForRequest(RequestContext& d, HelpAssistent* other, int number);
 
 } // namespace hbctl

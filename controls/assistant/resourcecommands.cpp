@@ -2,8 +2,10 @@
 // HelpAssistent's resource commands: the process's resource file, its information
 // streams and its animations.
 #include "helpassistent_p.h"
+#include "speech.h"
 
 #include "controls/common/funktionen.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/animationloader.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
@@ -15,7 +17,6 @@
 #include "storage/storage.h"
 #include "storage/streamreaders.h"
 
-using hbctl::LoadedWindow;
 
 namespace {
 
@@ -31,12 +32,13 @@ QString TrimBlanks(const QString& text)
     return text.mid(a, b - a);
 }
 
-storage::Storage& Storage1() { return hbctl::frmStorage::Instance()->Storage1(); }
+// The control's character's file: the process's shared one, or its own.
+storage::Storage& Storage1(const HelpAssistent::Private& d) { return d.engine->Storage()->Storage1(); }
 
-QVariant ResText(const QString& stream)
+QVariant ResText(const HelpAssistent::Private& d, const QString& stream)
 {
     try {
-        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(), QStringLiteral("INFO"), stream));
+        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(d), QStringLiteral("INFO"), stream));
         if (QString(t).remove(QLatin1Char(' ')).isEmpty())
             return QVariant();
         return t;
@@ -45,10 +47,10 @@ QVariant ResText(const QString& stream)
     }
 }
 
-QVariant ResNumber(const QString& stream)
+QVariant ResNumber(const HelpAssistent::Private& d, const QString& stream)
 {
     try {
-        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(), QStringLiteral("INFO"), stream));
+        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(d), QStringLiteral("INFO"), stream));
         return QVariant::fromValue<short>(platform::ToInt16(platform::Val(t)));
     } catch (const std::exception&) {
         return QVariant(); // beyond 16 bits
@@ -59,16 +61,22 @@ QVariant ResNumber(const QString& stream)
 
 bool HelpAssistent::OpenResource(const QString& FileName)
 {
+    d->ApplyOwnWindow();
+    d->openedFile.clear();
     try {
-        storage::Storage& s = Storage1();
+        storage::Storage& s = Storage1(*d);
         s.Open(FileName);
         const bool ok = storage::CheckResourceVersion(s);
         d->resourceError = ok ? QString() : storage::VersionProblem(s);
+        if (ok)
+            d->openedFile = FileName;
+        if (ok)
+            d->speech->CharacterOpened(); // a character that speaks has its helper started now
         return ok;
     } catch (const std::exception& e) {
         d->resourceError = storage::OpenFailureReason(FileName, e);
         try {
-            Storage1().Close();
+            Storage1(*d).Close();
         } catch (const std::exception&) {
         }
         return false;
@@ -77,12 +85,13 @@ bool HelpAssistent::OpenResource(const QString& FileName)
 
 bool HelpAssistent::CloseResource()
 {
+    d->openedFile.clear();
     try {
-        Storage1().Close();
+        Storage1(*d).Close();
     } catch (const std::exception&) {
     }
     try {
-        return !Storage1().Opened();
+        return !Storage1(*d).Opened();
     } catch (const std::exception&) {
         return false;
     }
@@ -92,7 +101,7 @@ QVariant HelpAssistent::AnimationList()
 {
     QStringList names;
     try {
-        storage::Storage& s = Storage1();
+        storage::Storage& s = Storage1(*d);
         QString name = s.Dir(QStringLiteral("ANIMATIONS"));
         while (!name.isEmpty()) {
             if (names.isEmpty())
@@ -108,33 +117,35 @@ QVariant HelpAssistent::AnimationList()
 
 bool HelpAssistent::ShowAnimation(const QString& Name)
 {
-    hbctl::frmAssi* w = LoadedWindow();
-    if (!w)
+    QPointer<HelpAssistent> self(this);
+    hbctl::frmAssi* w = d->LoadedWindow(); // events run: the control may be gone after it
+    if (!w || !self)
         return false;
     // The loader announces the new animation as this control's AnimationBegin.
     const QMetaObject::Connection link = connect(w, &hbctl::frmAssi::AnimationBegin, this, &HelpAssistent::AnimationBegin);
-    const bool started = hbctl::LoadAnimation(Name);
+    const bool started = hbctl::LoadAnimation(w, Name);
     disconnect(link);
     return started;
 }
 
 void HelpAssistent::StopSound()
 {
-    hbctl::frmAssi* w = LoadedWindow();
-    if (!w || !hbctl::StopSoundNow())
+    QPointer<HelpAssistent> self(this);
+    hbctl::frmAssi* w = d->LoadedWindow();
+    if (!w || !self || !w->Parts().StopSound())
         return;
     // The player's own report of this stop would come twice.
     Private::ClearTimerMark(w->Timer1(), QStringLiteral("$$STOPSOUND"));
     emit SoundStop();
 }
 
-QVariant HelpAssistent::ResCompanyName() const { return ResText(QStringLiteral("CompanyName")); }
-QVariant HelpAssistent::ResFileDescription() const { return ResText(QStringLiteral("FileDescription")); }
-QVariant HelpAssistent::ResLegalCopyright() const { return ResText(QStringLiteral("LegalCopyright")); }
-QVariant HelpAssistent::ResProductName() const { return ResText(QStringLiteral("ProductName")); }
-QVariant HelpAssistent::ResVersionMajor() const { return ResNumber(QStringLiteral("VersionMajor")); }
-QVariant HelpAssistent::ResVersionMinor() const { return ResNumber(QStringLiteral("VersionMinor")); }
-QVariant HelpAssistent::ResVersionRevision() const { return ResNumber(QStringLiteral("VersionRevision")); }
+QVariant HelpAssistent::ResCompanyName() const { return ResText(*d, QStringLiteral("CompanyName")); }
+QVariant HelpAssistent::ResFileDescription() const { return ResText(*d, QStringLiteral("FileDescription")); }
+QVariant HelpAssistent::ResLegalCopyright() const { return ResText(*d, QStringLiteral("LegalCopyright")); }
+QVariant HelpAssistent::ResProductName() const { return ResText(*d, QStringLiteral("ProductName")); }
+QVariant HelpAssistent::ResVersionMajor() const { return ResNumber(*d, QStringLiteral("VersionMajor")); }
+QVariant HelpAssistent::ResVersionMinor() const { return ResNumber(*d, QStringLiteral("VersionMinor")); }
+QVariant HelpAssistent::ResVersionRevision() const { return ResNumber(*d, QStringLiteral("VersionRevision")); }
 
 QString HelpAssistent::ResourceError() const { return d->resourceError; }
 
@@ -142,7 +153,7 @@ QVariant HelpAssistent::ResLegalBitmap() const
 {
     try {
         platform::Picture picture;
-        if (storage::ReadStreamPicture(Storage1(), QStringLiteral("INFO"), QStringLiteral("LegalBitmap"), picture))
+        if (storage::ReadStreamPicture(Storage1(*d), QStringLiteral("INFO"), QStringLiteral("LegalBitmap"), picture))
             return picture.Image();
     } catch (const std::exception&) {
     }

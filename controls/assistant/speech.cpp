@@ -6,6 +6,7 @@
 #include "requests.h"
 
 #include "controls/bubble/helplabel.h"
+#include "controls/engine/characterengine.h"
 #include "controls/window/mouth.h"
 #include "platform/error.h"
 #include "platform/label.h"
@@ -21,16 +22,28 @@ namespace {
 constexpr int kDefaultRate = 175;
 constexpr int kDefaultPitch = 50;
 
-// The window's mouth follows the speaker, whoever speaks: linked once per process.
+// Utterances of characters with a window of their own: their mouth moves there, not in the
+// shared window.
+QSet<int>& OwnUtterances()
+{
+    static QSet<int> numbers;
+    return numbers;
+}
+
+// The shared window's mouth follows the speaker, whoever speaks there: linked once per process.
 void LinkMouth(speech::Speaker& speaker)
 {
     static bool linked = false;
     if (linked)
         return;
     linked = true;
-    QObject::connect(&speaker, &speech::Speaker::Began, &speaker, [] { ShowWindowMouth(true, speech::Viseme::Rest); });
+    QObject::connect(&speaker, &speech::Speaker::Began, &speaker, [](int number) {
+        if (!OwnUtterances().contains(number))
+            ShowWindowMouth(true, speech::Viseme::Rest);
+    });
     QObject::connect(&speaker, &speech::Speaker::MouthChanged, &speaker, [&speaker](speech::Viseme v) {
-        ShowWindowMouth(speaker.IsSpeaking(), v);
+        if (!OwnUtterances().contains(speaker.Current()))
+            ShowWindowMouth(speaker.IsSpeaking(), v);
     });
     QObject::connect(&speaker, &speech::Speaker::Ended, &speaker, [] { ShowWindowMouth(false, speech::Viseme::Rest); });
     QObject::connect(&speaker, &QObject::destroyed, [] { linked = false; });
@@ -50,6 +63,8 @@ AssistantSpeech::AssistantSpeech(HelpAssistent* owner) : q(owner) {}
 
 AssistantSpeech::~AssistantSpeech()
 {
+    for (int number : std::as_const(mine_))
+        OwnUtterances().remove(number);
     if (speech::Speaker* speaker = speech::Speaker::Existing()) {
         disconnect(speaker, nullptr, this, nullptr);
         speaker->Stop(this);
@@ -67,33 +82,51 @@ void AssistantSpeech::Link()
         if (!mine_.contains(number))
             return;
         begun_.insert(number);
+        if (OwnUtterances().contains(number))
+            ShowWindowMouth(EngineOf(q).OpenWindow(), true, speech::Viseme::Rest);
         emit q->SpeechBegin();
+    });
+    connect(&speaker, &speech::Speaker::MouthChanged, this, [this, &speaker](speech::Viseme v) {
+        if (const int number = speaker.Current(); begun_.contains(number) && OwnUtterances().contains(number))
+            ShowWindowMouth(EngineOf(q).OpenWindow(), speaker.IsSpeaking(), v);
     });
     connect(&speaker, &speech::Speaker::Word, this, [this](int number, int start, int length) {
         if (begun_.contains(number))
             emit q->SpeechWord(start, length);
     });
+    connect(&speaker, &speech::Speaker::Failed, this, [this](int number, const QString& problem) {
+        if (mine_.contains(number))
+            failed_.insert(number, problem);
+    });
     connect(&speaker, &speech::Speaker::Ended, this, [this](int number, bool stopped) {
         if (!mine_.remove(number))
             return;
+        if (OwnUtterances().remove(number))
+            ShowWindowMouth(EngineOf(q).OpenWindow(), false, speech::Viseme::Rest);
         if (number == bubbleUtterance_)
             bubbleUtterance_ = 0;
         const bool began = begun_.remove(number);
+        const QString failure = failed_.take(number);
+        // Each event may be the host's last word to this control: it may delete it.
         QPointer<AssistantSpeech> alive(this);
-        if (began)
+        if (!failure.isEmpty())
+            emit q->SpeechError(kErrorSpeechFailed, failure);
+        if (alive && began)
             emit q->SpeechEnd();
         if (alive)
-            emit UtteranceEnded(number, stopped);
+            emit UtteranceEnded(number, stopped, failure);
     });
 }
 
 speech::VoiceSettings AssistantSpeech::Settings() const
 {
-    const CharacterVoice character = ReadCharacterVoice();
+    const CharacterVoice character = ReadCharacterVoice(EngineOf(q).Parts());
     speech::VoiceSettings s;
     s.voice = !voice.isEmpty() ? voice : character.voice;
-    // A character's voice that is not installed here speaks with the default one.
-    if (voice.isEmpty() && !s.voice.isEmpty() && !speech::Engine::Instance().KnowsVoice(s.voice))
+    // A character's voice that is not installed here speaks with the default one, and a
+    // name eSpeak NG must not be given never goes to it (a file may change after Speak).
+    if (!s.voice.isEmpty() && (!speech::Engine::VoiceNameProblem(s.voice).isEmpty() ||
+                               (voice.isEmpty() && !speech::Engine::Instance().KnowsVoice(s.voice))))
         s.voice.clear();
     s.rate = rate > 0 ? rate : character.rate > 0 ? character.rate : kDefaultRate;
     s.pitch = pitch > 0 ? pitch : character.pitch > 0 ? character.pitch : kDefaultPitch;
@@ -101,11 +134,25 @@ speech::VoiceSettings AssistantSpeech::Settings() const
     return s;
 }
 
+void AssistantSpeech::CheckSpeakable() const
+{
+    StartedEngine();
+    const QString name = !voice.isEmpty() ? voice : ReadCharacterVoice(EngineOf(q).Parts()).voice;
+    if (const QString problem = speech::Engine::VoiceNameProblem(name); !name.isEmpty() && !problem.isEmpty())
+        throw platform::Error(kErrorUnknownVoice, QStringLiteral("Invalid voice name: %1").arg(problem));
+}
+
+void AssistantSpeech::CharacterOpened()
+{
+    if (enabled && CharacterSpeaks(EngineOf(q).Parts()))
+        speech::Speaker::Instance().Prepare();
+}
+
 int AssistantSpeech::Speak(const QString& text)
 {
     if (!enabled)
         return 0;
-    StartedEngine();
+    CheckSpeakable();
     const int number = speech::Speaker::NextNumber();
     Start(number, text);
     return number;
@@ -116,6 +163,8 @@ void AssistantSpeech::Start(int number, const QString& text)
     StartedEngine();
     Link();
     mine_.insert(number);
+    if (!EngineOf(q).IsShared())
+        OwnUtterances().insert(number);
     speech::Speaker::Instance().Say({number, text, Settings(), this});
 }
 
@@ -127,6 +176,10 @@ void AssistantSpeech::Stop()
 
 void AssistantSpeech::CheckVoice(const QString& name)
 {
+    // eSpeak NG's own faults with odd names (a long variant overruns its buffer) are kept
+    // away from it before anything else.
+    if (const QString problem = speech::Engine::VoiceNameProblem(name); !problem.isEmpty())
+        throw platform::Error(kErrorUnknownVoice, QStringLiteral("Invalid voice name: %1").arg(problem));
     if (!StartedEngine().KnowsVoice(name))
         throw platform::Error(kErrorUnknownVoice, QStringLiteral("Unknown voice: ") + name);
 }
@@ -204,23 +257,26 @@ int HelpAssistent::Speak(const QString& Text)
 {
     if (!d->speech->enabled)
         return 0;
-    hbctl::StartedEngine();
+    d->speech->CheckSpeakable();
     return d->Enqueue(hbctl::MakeSpeakRequest(*d, Text));
 }
 
 void HelpAssistent::StopSpeaking()
 {
-    for (const int number : d->queue->Speaking())
-        d->queue->Stop(number);
-    d->speech->Stop();
+    // A handler of the reports may delete the control.
+    QPointer<HelpAssistent> self(this);
+    d->queue->StopSpeaking();
+    if (self)
+        d->speech->Stop();
 }
 
 bool HelpAssistent::SpeechEnabled() const { return d->speech->enabled; }
 void HelpAssistent::setSpeechEnabled(bool value)
 {
     d->speech->enabled = value;
+    QPointer<HelpAssistent> self(this);
     emit PropertyChanged(QStringLiteral("SpeechEnabled"));
-    if (!value)
+    if (self && !value)
         d->speech->Stop();
 }
 

@@ -4,10 +4,12 @@
 // The assistant's speech: its settings, its utterances on the process's speaker, the
 // events it raises for them, the mouth in the assistant window and message bubbles read
 // aloud. Start() and UtteranceEnded are what a request queue drives: it starts an utterance
-// it has numbered and learns when that one is over.
+// it has numbered and learns when that one is over. The order of utterances is the
+// speaker's line alone; nothing here holds utterances back.
 
 #include "speech/engine.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -21,6 +23,8 @@ namespace hbctl {
 // Error numbers of the speech members (documented in helpassistent.h).
 inline constexpr int kErrorUnknownVoice = 2001;
 inline constexpr int kErrorSpeechUnavailable = 2002;
+// Raised as the SpeechError event: the speech helper crashed, hung or sent bad data.
+inline constexpr int kErrorSpeechFailed = 2003;
 
 class AssistantSpeech : public QObject {
     Q_OBJECT
@@ -43,6 +47,12 @@ public:
     // Starts utterance `number`, queued after what is being said. Raises Error 2002 when
     // the engine cannot start.
     void Start(int number, const QString& text);
+    // Raises 2002 when the engine cannot start, 2001 when the voice Start would ask for (the
+    // setting's, else the character's) is no voice name eSpeak NG may be given.
+    void CheckSpeakable() const;
+    // A character file was opened: with speech in it the helper starts now, not at the first
+    // utterance.
+    void CharacterOpened();
     // Ends this assistant's utterance and drops its queued ones.
     void Stop();
 
@@ -60,7 +70,8 @@ public:
     static QString BubbleText(QWidget* form);
 
 signals:
-    void UtteranceEnded(int number, bool stopped);
+    // `failure`: why the engine failed under it (the assistant has raised SpeechError).
+    void UtteranceEnded(int number, bool stopped, const QString& failure);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +82,7 @@ private:
     HelpAssistent* q;
     QSet<int> mine_;  // queued or speaking
     QSet<int> begun_; // of those, the ones that began
+    QHash<int, QString> failed_; // of those, the ones the engine failed under
     QPointer<QWidget> bubble_;
     int bubbleUtterance_ = 0;
     bool linked_ = false;

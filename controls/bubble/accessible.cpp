@@ -8,6 +8,7 @@
 #include "helplabel.h"
 #include "helplabel_p.h"
 
+#include "platform/accessible.h"
 #include "platform/label.h"
 
 #include <QAccessible>
@@ -18,19 +19,12 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <mutex>
 
 namespace hbctl::a11y {
 
 namespace {
 
-// Captions break lines with CR, CR LF or LF; tools get plain new lines.
-QString PlainLines(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
+using platform::a11y::PlainLines;
 
 QString WithoutMarker(const QString& caption)
 {
@@ -171,18 +165,6 @@ public:
     }
 };
 
-class TextInterface : public Leaf {
-public:
-    explicit TextInterface(platform::Label* l) : Leaf(l, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return PlainLines(static_cast<platform::Label*>(widget())->Caption());
-        return Leaf::text(t);
-    }
-};
-
 // A bubble speaks: its name is what it says.
 class BubbleInterface : public QAccessibleWidget {
 public:
@@ -209,10 +191,8 @@ public:
     }
 };
 
-QAccessibleInterface* Factory(const QString&, QObject* object)
+QAccessibleInterface* Make(QObject* object)
 {
-    if (!object || !object->isWidgetType())
-        return nullptr;
     if (auto* b = qobject_cast<HelpButton*>(object))
         return new ButtonInterface(b);
     if (auto* l = qobject_cast<HelpLabel*>(object))
@@ -221,28 +201,14 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new BubbleInterface(b);
     if (auto* f = qobject_cast<frmBubble*>(object))
         return new MessageInterface(f);
-    if (auto* l = qobject_cast<platform::Label*>(object))
-        return new TextInterface(l);
     return nullptr;
 }
 
 } // namespace
 
-void Install()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(Factory); });
-}
+void Install() { platform::a11y::Install(Make); }
 
-void NameChanged(QObject* control)
-{
-    // Not only when a tool listens now: the interfaces read everything afresh, so the one
-    // made here never goes stale, and a test's update handler sees the event too.
-    if (!control)
-        return;
-    QAccessibleEvent event(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
+void NameChanged(QObject* control) { platform::a11y::NameChanged(control); }
 
 void Announce(QWidget* bubbleForm)
 {

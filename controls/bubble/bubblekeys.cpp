@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 namespace hbctl {
 
@@ -74,20 +74,47 @@ void TakeFocus(QWidget* form)
     }
 }
 
+namespace {
+
+// Escape that reaches the bubble's window as a key press: no shortcut of the host's took it
+// (shortcuts come first, so the host's own Escape wins) and no control of the bubble used it.
+class EscapeKey : public QObject {
+public:
+    explicit EscapeKey(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(kEscapeName));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        HelpButton* button = EscapeButton(window_);
+        if (!button)
+            return false;
+        hbctl::DataOf(button)->Flash();
+        return true;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
 void InstallEscape(QWidget* form)
 {
     if (!form)
         return;
     QWidget* window = form->window();
-    if (window->findChild<QShortcut*>(QLatin1String(kEscapeName), Qt::FindDirectChildrenOnly))
+    if (window->findChild<EscapeKey*>(QLatin1String(kEscapeName), Qt::FindDirectChildrenOnly))
         return;
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    escape->setObjectName(QLatin1String(kEscapeName));
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, window, [window] {
-        if (HelpButton* button = EscapeButton(window))
-            hbctl::DataOf(button)->Flash();
-    });
+    new EscapeKey(window);
 }
 
 HelpButton* EscapeButton(const QWidget* form)

@@ -40,6 +40,8 @@ frmBubble* frmBubble::Instance()
     return form;
 }
 
+frmBubble* frmBubble::Create() { return new frmBubble; }
+
 frmBubble* frmBubble::Existing()
 {
     frmBubble* form = Current().data();

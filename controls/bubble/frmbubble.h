@@ -2,8 +2,9 @@
 #pragma once
 
 // The library's own message bubble: an icon, a word-wrapped text, a separator line and up
-// to three buttons on a bubble control. One instance per process, loaded for a message and
-// deleted after it has unloaded; the pressed button's number is left in BubbleAnswer.
+// to three buttons on a bubble control. One instance for the process's shared character
+// (a character of its own has another), loaded for a message and deleted after it has
+// unloaded; the pressed button's number is left in BubbleAnswer.
 
 #include "platform/form.h"
 
@@ -34,6 +35,8 @@ public:
     static frmBubble* Instance();
     // The loaded instance, if any; never creates one.
     static frmBubble* Existing();
+    // A new, unloaded form for a character of its own; Instance() never hands it out.
+    static frmBubble* Create();
 
     // Tells this form from a host's bubble form.
     QString ID() const { return QStringLiteral("1234567890BUBBLE"); }

@@ -365,9 +365,15 @@ void HelpBubble::showEvent(QShowEvent* event)
 
 void HelpBubble::keyPressEvent(QKeyEvent* event)
 {
+    QPointer<HelpBubble> self(this);
     emit KeyDown(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
+    if (!self)
+        return;
     if (const int ascii = platform::KeyAsciiOf(event))
         emit KeyPress(ascii);
+    // Escape goes on to the bubble's window, which presses its Cancel-like button.
+    if (self && event->key() == Qt::Key_Escape)
+        event->ignore();
 }
 
 void HelpBubble::keyReleaseEvent(QKeyEvent* event)

@@ -77,16 +77,21 @@ void KeyPress(Q* q, D* d, QKeyEvent* event, SpaceKey space = SpaceTypes)
         return;
     if (const int ascii = platform::KeyAsciiOf(event))
         emit q->KeyPress(ascii);
+    // Escape goes on to the bubble's window, which presses its Cancel-like button.
+    if (self && event->key() == Qt::Key_Escape)
+        event->ignore();
 }
 
 template <class Q, class D>
 void KeyRelease(Q* q, D* d, QKeyEvent* event)
 {
+    QPointer<Q> self(q);
     if (d->pressed) {
         d->pressed = false;
         d->Repaint(false);
     }
-    emit q->KeyUp(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
+    if (self)
+        emit q->KeyUp(platform::KeyCodeOf(event), platform::ShiftCode(event->modifiers()));
 }
 
 template <class Q, class D>
@@ -125,17 +130,21 @@ void MouseMove(Q* q, D* d, QMouseEvent* event)
     if (QWidget::mouseGrabber() != q && q->isVisible())
         q->grabMouse();
     const QPointF p = event->position();
+    // Repainting lets events run, and a host handler may delete the control meanwhile.
+    QPointer<Q> self(q);
     if (p.x() > q->width() || p.x() < 0 || p.y() < 0 || p.y() > q->height()) {
         ReleaseCapture(q);
         d->hover = d->pressed = false;
         d->Repaint(false);
-        emit q->MouseOut();
+        if (self)
+            emit q->MouseOut();
         return;
     }
-    QPointer<Q> self(q);
     if (!d->hover) {
         d->hover = true;
         d->Repaint(false);
+        if (!self)
+            return;
         if constexpr (requires { q->MouseOver(); }) {
             emit q->MouseOver();
             if (!self)
@@ -151,9 +160,11 @@ template <class Q, class D>
 void Leave(Q* q, D* d)
 {
     if (d->hover && QWidget::mouseGrabber() != q) {
+        QPointer<Q> self(q);
         d->hover = d->pressed = false;
         d->Repaint(false);
-        emit q->MouseOut();
+        if (self)
+            emit q->MouseOut();
     }
 }
 

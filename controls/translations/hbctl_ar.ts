@@ -57,4 +57,12 @@
         <translation>موافق</translation>
     </message>
 </context>
+<context>
+    <name>hbctl::frmAssi</name>
+    <message>
+        <location filename="../window/frmassi.cpp" line="115"/>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
 </TS>

@@ -57,4 +57,12 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>hbctl::frmAssi</name>
+    <message>
+        <location filename="../window/frmassi.cpp" line="115"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
 </TS>

@@ -79,19 +79,27 @@ bool StorageSource::ReadPicture(const QString& folder, const QString& stream, pl
     return storage::ReadStreamPicture(storage_, folder, stream, picture);
 }
 
-bool LoadAnimation(const QString& name)
-{
-    // Asking never loads the storage form: without it no file is open.
-    frmStorage* holder = frmStorage::Existing();
-    if (!holder || !holder->IsLoaded())
-        return false;
-    StorageSource source(holder->Storage1());
-    return LoadAnimation(name, source);
-}
+bool LoadAnimation(const QString& name) { return LoadAnimation(frmAssi::Existing(), name); }
 
 bool LoadAnimation(const QString& name, AnimationSource& source)
 {
-    frmAssi* window = frmAssi::Existing();
+    return LoadAnimation(frmAssi::Existing(), name, source);
+}
+
+bool LoadAnimation(frmAssi* window, const QString& name)
+{
+    if (!window)
+        return false;
+    // Asking never loads the storage form: without it no file is open.
+    frmStorage* holder = window->Parts().Storage();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    return LoadAnimation(window, name, source);
+}
+
+bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source)
+{
     if (!window || !window->IsLoaded())
         return false;
     const QString animations = QStringLiteral("ANIMATIONS");
@@ -158,14 +166,14 @@ bool LoadAnimation(const QString& name, AnimationSource& source)
     window->setAnimatorLast(1);
     window->setAnimatorBitmap(strip);
 
-    BitmapsDefs& list = BitmapsDefs::Instance();
+    BitmapsDefs& list = window->Parts().courses;
     list.Clear();
     list.Reserve(static_cast<int>(parsed.size()));
     for (BitmapsDef& item : parsed)
         list.Add(item.NrOrWave, item.ShowTime, item.IsWave);
 
     // Speech: the animation's own mouth shapes, or the file's default ones.
-    SetWindowMouth(ReadMouthSet(name, source));
+    SetWindowMouth(window, ReadMouthSet(name, source));
 
     timer->setEnabled(true);
     timer->setInterval(1);

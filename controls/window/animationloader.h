@@ -43,5 +43,9 @@ private:
 // window): nothing has changed then and the animation that plays goes on.
 bool LoadAnimation(const QString& name);
 bool LoadAnimation(const QString& name, AnimationSource& source);
+// The same for the character that `window` shows, from its own resource file.
+class frmAssi;
+bool LoadAnimation(frmAssi* window, const QString& name);
+bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source);
 
 } // namespace hbctl

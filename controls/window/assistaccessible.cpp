@@ -3,10 +3,10 @@
 
 #include "frmassi.h"
 
+#include "platform/accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-
-#include <mutex>
 
 namespace hbctl::a11y {
 
@@ -28,7 +28,7 @@ public:
     }
 };
 
-QAccessibleInterface* Factory(const QString&, QObject* object)
+QAccessibleInterface* Make(QObject* object)
 {
     if (auto* w = qobject_cast<frmAssi*>(object))
         return new AssistantInterface(w);
@@ -37,10 +37,6 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 
 } // namespace
 
-void InstallAssistant()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(Factory); });
-}
+void InstallAssistant() { platform::a11y::Install(Make); }
 
 } // namespace hbctl::a11y

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "bitmapsdefs.h"
+#include "characterparts.h"
 
 #include "platform/error.h"
 
@@ -19,8 +20,7 @@ QString Fold(const QString& key) { return key.toLower(); }
 
 BitmapsDefs& BitmapsDefs::Instance()
 {
-    static BitmapsDefs list;
-    return list;
+    return CharacterParts::Shared()->courses;
 }
 
 BitmapsDef& BitmapsDefs::Add(const QString& NrOrWave, std::int32_t ShowTime, bool IsWave, const QString& sKey)

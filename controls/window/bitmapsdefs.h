@@ -2,7 +2,7 @@
 #pragma once
 
 // The course list: the items of the animation that plays, in order, positions from 1,
-// optionally keyed by text. One list per process, shared like the assistant window.
+// optionally keyed by text. One list per character (window/characterparts.h).
 
 #include <QHash>
 #include <QString>
@@ -23,7 +23,7 @@ struct BitmapsDef {
 
 class BitmapsDefs {
 public:
-    // The process's list.
+    // The list of the process's shared character.
     static BitmapsDefs& Instance();
 
     // Appends an item; a non-empty key must not be in use yet (Error 457).

@@ -29,6 +29,12 @@ frmAniForm::frmAniForm()
     setAttribute(Qt::WA_TransparentForMouseEvents);
     surface_.setForeColor(platform::Rgb(0, 0, 0));
     surface_.setFillStyle(platform::Surface::FillStyle::Transparent);
+    // An unloaded window waits for its deletion in the event loop: the next zoom must not
+    // be handed the one that the loop is about to free.
+    connect(this, &Form::Unloaded, this, [this] {
+        if (Single() == this)
+            Single() = nullptr;
+    });
 }
 
 frmAniForm::~frmAniForm() = default;

@@ -31,6 +31,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -61,15 +62,20 @@ constexpr int kStyleForPlacement[4] = {3, 2, 1, 0};
 frmAssi* frmAssi::Instance()
 {
     if (!Single())
-        Single() = new frmAssi();
+        Single() = new frmAssi(CharacterParts::Shared());
     return Single();
+}
+
+frmAssi* frmAssi::Create(std::shared_ptr<CharacterParts> parts)
+{
+    return new frmAssi(std::move(parts));
 }
 
 frmAssi* frmAssi::Existing() { return Single(); }
 
 bool frmAssi::IsInstanceLoaded() { return Single() && Single()->IsLoaded(); }
 
-frmAssi::frmAssi()
+frmAssi::frmAssi(std::shared_ptr<CharacterParts> parts) : parts_(std::move(parts))
 {
     setObjectName(QStringLiteral("frmAssi"));
     hbctl::a11y::Install();
@@ -111,6 +117,8 @@ frmAssi::frmAssi()
     cmdClose_->setDownPicture(CloseGlyph());
     cmdClose_->setMaskColor(kWhite);
     cmdClose_->setUseMaskColor(true);
+    // It shows only the glyph: the tooltip names it, for the pointer and for screen readers.
+    cmdClose_->setToolTip(tr("Close"));
 
     dummy_ = new platform::CommandButton(client_);
     dummy_->setObjectName(QStringLiteral("Dummy"));
@@ -120,7 +128,7 @@ frmAssi::frmAssi()
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(0);
 
-    player_ = std::make_unique<Player>(this, picture1_, timer1_);
+    player_ = std::make_unique<Player>(this, picture1_, timer1_, parts_.get());
 
     helpAnimation1_ = new HelpAnimation(this);
     helpAnimation1_->setObjectName(QStringLiteral("HelpAnimation1"));
@@ -225,6 +233,8 @@ void frmAssi::setTitel(const QString& text)
     title_ = text;
     LayoutWindow();
     hbctl::a11y::NameChanged(this);
+    // The character's picture is named by the window it stands in.
+    hbctl::a11y::NameChanged(picture1_);
 }
 
 void frmAssi::setTitelFont(const QFont& font)
@@ -271,6 +281,13 @@ void frmAssi::LayoutWindow()
     }
 }
 
+void frmAssi::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        cmdClose_->setToolTip(tr("Close"));
+}
+
 void frmAssi::resizeEvent(QResizeEvent* event)
 {
     const int fx = platform::Metrics::DialogFrameX;
@@ -303,10 +320,18 @@ void frmAssi::paintEvent(QPaintEvent*)
 bool frmAssi::eventFilter(QObject* watched, QEvent* event)
 {
     // A drag starts where the button went down on the character or the title.
-    if (event->type() == QEvent::MouseButtonPress)
-        pressGlobal_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-    if (event->type() == QEvent::MouseButtonRelease)
-        releaseSeen_ = true;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        pressGlobal_ = me->globalPosition().toPoint();
+        awaitingRelease_ |= me->button();
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        // A drag that lost the release reported it already; one press, one release.
+        if (!(awaitingRelease_ & button))
+            return true;
+        awaitingRelease_ &= ~Qt::MouseButtons(button);
+    }
     return Form::eventFilter(watched, event);
 }
 
@@ -334,22 +359,23 @@ void frmAssi::OnMouseUp()
 
 void frmAssi::BeginDrag(int button, platform::Control* pressed)
 {
-    HideBubble();
-    if (button != 1)
-        return;
     QPointer<frmAssi> self(this);
     QPointer<platform::Control> control(pressed);
-    platform::DoEvents();
-    if (!self)
+    HideBubble();
+    if (!self || button != 1)
         return;
-    releaseSeen_ = false;
-    const bool wasDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    platform::DoEvents();
+    // A handler of the press may have closed the assistant: nothing is left to drag.
+    if (!self || !IsLoaded() || IsUnloading() || !isVisible())
+        return;
     platform::DragWindow(this, pressGlobal_);
     if (!self)
         return;
     // A drag may take the release for itself; the pressed control reports it all the same,
-    // so that every press has its release.
-    if (control && wasDown && !releaseSeen_) {
+    // so that every press has its release (and a release that comes late is not reported
+    // twice).
+    if (control && (awaitingRelease_ & Qt::LeftButton)) {
+        awaitingRelease_ &= ~Qt::MouseButtons(Qt::LeftButton);
         const QPoint at = control->mapFromGlobal(QCursor::pos());
         emit control->MouseUp(1, platform::ShiftCode(QGuiApplication::keyboardModifiers()),
                               static_cast<float>(platform::Screen::ToTwipsX(at.x())),
@@ -569,7 +595,15 @@ void frmAssi::ZoomBubble()
 
 void frmAssi::PlayerStep()
 {
-    player_->Step();
+    if (!player_->Step())
+        return;
+    // Told from the event loop: the tick's own handlers (the opener's AnimationEnd) come
+    // first, and a listener that is not the opener hears of the end all the same; not when
+    // another animation has been loaded meanwhile, whose course has not ended.
+    QTimer::singleShot(0, this, [this, course = parts_->courses.Generation()] {
+        if (parts_->courses.Generation() == course)
+            emit AnimationFinished();
+    });
 }
 
 } // namespace hbctl

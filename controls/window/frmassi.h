@@ -5,12 +5,14 @@
 // its own, the picture box on which the animation player paints the frames, the timer
 // that drives the player, and the placement of the assistant's speech bubble.
 //
-// One instance per process. Instance() creates it (unloaded, so that the assistant
-// control can connect to Loaded before it calls Load()); Existing() only asks. The window
-// deletes itself after it has unloaded, and the next Instance() creates a fresh one.
+// One instance for the process's shared character: Instance() creates it (unloaded, so
+// that the assistant control can connect to Loaded before it calls Load()); Existing() only
+// asks. A character of its own makes its windows with Create(). The window deletes itself
+// after it has unloaded, and the next Instance() creates a fresh one.
 
 #include "platform/form.h"
 #include "platform/geometry.h"
+#include "characterparts.h"
 #include "player.h"
 
 #include "platform/picture.h"
@@ -61,6 +63,11 @@ public:
     static frmAssi* Existing();
     // True when the window exists and is loaded; never creates it.
     static bool IsInstanceLoaded();
+    // A new, unloaded window of the character `parts` belongs to; Instance() never hands it out.
+    static frmAssi* Create(std::shared_ptr<CharacterParts> parts);
+
+    // The character this window shows.
+    CharacterParts& Parts() const { return *parts_; }
 
     // Controls, by the names the assistant control uses.
     platform::PictureBox* Picture1() const { return picture1_; }
@@ -141,6 +148,9 @@ public:
 signals:
     // An animation has been loaded and is about to start.
     void AnimationBegin();
+    // The player has come to the end of a course that does not repeat (after the tick's
+    // other handlers have heard of it, whoever listens to the timer).
+    void AnimationFinished();
 
 protected:
     void OnLoad() override;
@@ -150,10 +160,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    frmAssi();
+    explicit frmAssi(std::shared_ptr<CharacterParts> parts);
     ~frmAssi() override;
 
     // `pressed` is the control that got the press (none for the window's own frame).
@@ -171,6 +182,7 @@ private:
     HelpAnimation* helpAnimation1_ = nullptr;
     FormAnimation* formAnimation1_ = nullptr;
 
+    const std::shared_ptr<CharacterParts> parts_;
     std::unique_ptr<Player> player_;
     QString title_;
     QFont titleFont_;
@@ -185,7 +197,8 @@ private:
     QPointer<QWidget> thisBubbleForm_;
     bool busy_ = false;
     QPoint pressGlobal_; // where the last button press on the window went down
-    bool releaseSeen_ = false; // the control under a drag got its button's release
+    // Buttons pressed on the character or the title whose release is still to be reported.
+    Qt::MouseButtons awaitingRelease_;
     QPointer<QWidget> followed_; // the bubble FollowBubble keeps at bubbleOffset_
     QPoint bubbleOffset_;        // pixels from the window's top-left corner
 };

@@ -23,7 +23,7 @@ frmStorage::frmStorage()
     storage1_ = new storage::Storage(this);
     storage1_->setObjectName(QStringLiteral("Storage1"));
     storage1_->setFlagReadWrite(0); // read only
-    storage1_->setFlagShare(1);     // exclusive
+    storage1_->setFlagShare(1);     // readers share, a writer is kept out
     storage1_->setSaveMode(1);      // transacted
     connect(this, &Form::Unloaded, this, [this] {
         // The file is closed with the form; a later Instance() starts afresh.
@@ -47,5 +47,12 @@ frmStorage* frmStorage::Instance()
 }
 
 frmStorage* frmStorage::Existing() { return Single(); }
+
+frmStorage* frmStorage::Create()
+{
+    auto* form = new frmStorage();
+    form->Load();
+    return form;
+}
 
 } // namespace hbctl

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The hidden form that holds the process's one Storage component, Storage1, read only,
-// exclusive and transacted: one open resource file per process. It is created when it
-// loads and deleted after it unloads, which discards the open file.
+// The hidden form that holds a Storage component, Storage1, read only and transacted. The
+// process's shared character has one (Instance); a character of its own makes another
+// (Create). Read-only opens share the file with other readers and keep writers out. It is
+// created when it loads and deleted after it unloads, which discards the open file.
 
 #include "platform/form.h"
 
@@ -21,6 +22,8 @@ public:
     static frmStorage* Instance();
     // The instance when one exists; never creates one.
     static frmStorage* Existing();
+    // A new, loaded instance of a character of its own; Instance() never hands it out.
+    static frmStorage* Create();
 
     storage::Storage& Storage1() const { return *storage1_; }
 

@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QElapsedTimer>
@@ -33,16 +34,17 @@ bool InRange(int steps) { return steps >= 1 && steps <= 100; }
 
 // A window that the window system has not put on the screen yet shows nothing that is
 // painted on it. The zoom waits for that (briefly, and without handling user input),
-// then draws without letting anything else run.
+// then draws without letting anything else run. The events that run meanwhile may delete
+// the window: the caller looks at its pointer again.
 void WaitUntilOnScreen(QWidget* window)
 {
     window->winId();
-    QWindow* handle = window->windowHandle();
+    const QPointer<QWindow> handle = window->windowHandle();
     QElapsedTimer clock;
     clock.start();
     while (handle && !handle->isExposed() && clock.elapsed() < 250) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!handle->isExposed())
+        if (handle && !handle->isExposed())
             QThread::msleep(2);
     }
 }
@@ -122,7 +124,7 @@ void HelpAnimation::Animate(QWidget* MyForm)
     // windows cannot be placed nor the screen read, the bubble simply appears.
     if (!platform::Screen::PlacesWindows())
         return;
-    frmAniForm* z = frmAniForm::Instance();
+    const QPointer<frmAniForm> z = frmAniForm::Instance();
     z->Move(platform::LeftOf(MyForm), platform::TopOf(MyForm), platform::WidthOf(MyForm),
             platform::HeightOf(MyForm));
 
@@ -143,23 +145,30 @@ void HelpAnimation::Animate(QWidget* MyForm)
     s.Cls();
 
     // Saved settings are taken unchecked; a step count the setter would refuse plays
-    // as its default.
+    // as its default. Read now: the wait below may delete this control with its window.
     const int steps = InRange(steps_) ? steps_ : 10;
+    const int radiusX = radiusX_;
+    const int radiusY = radiusY_;
     s.setForeColor(lineColor_);
     s.setFillStyle(platform::Surface::FillStyle::Transparent);
     z->Show();
     WaitUntilOnScreen(z);
+    if (!z)
+        return;
     int step = 0;
-    for (const ZoomRect& r : ZoomRects(z->Width(), z->Height(), steps, tppx, tppy, radiusX_, radiusY_)) {
+    for (const ZoomRect& r : ZoomRects(z->Width(), z->Height(), steps, tppx, tppy, radiusX, radiusY)) {
         s.Cls();
         s.RoundRectPx(r.left, r.top, r.right, r.bottom, r.ellipseW, r.ellipseH);
         z->Refresh();
         if (StepObserver())
             StepObserver()(++step);
+        if (!z)
+            return;
         if (g_stepPauseMs > 0)
             QThread::msleep(static_cast<unsigned long>(g_stepPauseMs));
     }
-    z->Unload();
+    if (z)
+        z->Unload();
 }
 
 void HelpAnimation::CentreOnWindows(QWidget* MyForm) { CentreForm(MyForm); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mouth.h"
 
+#include "characterparts.h"
 #include "frmassi.h"
 #include "frmstorage.h"
 
@@ -21,13 +22,9 @@ namespace {
 const QString kSpeech = QStringLiteral("SPEECH");
 const QString kOverlayName = QStringLiteral("Mouth");
 
-// The mouth set of the animation that plays; it outlives the window, which is remade
-// on every open.
-MouthSet& CurrentSet()
-{
-    static MouthSet set;
-    return set;
-}
+// The shared character's mouth set of the animation that plays; it outlives the window,
+// which is remade on every open.
+MouthSet& CurrentSet() { return CharacterParts::Shared()->mouth; }
 
 // A picture of the file as drawn over the frame: with alpha as it is, otherwise its
 // top-left pixel's colour see-through.
@@ -66,15 +63,14 @@ MouthSet ReadSet(const QString& folder, AnimationSource& source)
     return set;
 }
 
-MouthOverlay* Overlay(bool create)
+MouthOverlay* Overlay(frmAssi* window, bool create)
 {
-    frmAssi* window = frmAssi::Existing();
     if (!window || !window->IsLoaded() || !window->Picture1())
         return nullptr;
     auto* overlay = window->Picture1()->findChild<MouthOverlay*>(kOverlayName, Qt::FindDirectChildrenOnly);
     if (!overlay && create) {
         overlay = new MouthOverlay(window->Picture1());
-        overlay->setSet(CurrentSet());
+        overlay->setSet(window->Parts().mouth);
     }
     return overlay;
 }
@@ -100,17 +96,28 @@ MouthSet ReadMouthSet(const QString& name, AnimationSource& source)
 
 void SetWindowMouth(const MouthSet& set)
 {
+    if (frmAssi* window = frmAssi::Existing())
+        return SetWindowMouth(window, set);
     CurrentSet() = set;
-    if (MouthOverlay* overlay = Overlay(false))
+}
+
+void SetWindowMouth(frmAssi* window, const MouthSet& set)
+{
+    window->Parts().mouth = set;
+    if (MouthOverlay* overlay = Overlay(window, false))
         overlay->setSet(set);
 }
 
 MouthSet WindowMouth() { return CurrentSet(); }
 
-void ShowWindowMouth(bool speaking, speech::Viseme v)
+void ShowWindowMouth(bool speaking, speech::Viseme v) { ShowWindowMouth(frmAssi::Existing(), speaking, v); }
+
+void ShowWindowMouth(frmAssi* window, bool speaking, speech::Viseme v)
 {
     // Nothing is made for a character without a mouth, or when it stops speaking.
-    if (MouthOverlay* overlay = Overlay(speaking && !CurrentSet().IsEmpty()))
+    if (!window)
+        return;
+    if (MouthOverlay* overlay = Overlay(window, speaking && !window->Parts().mouth.IsEmpty()))
         overlay->Show(speaking, v);
 }
 
@@ -127,9 +134,24 @@ CharacterVoice ReadCharacterVoice(AnimationSource& source)
     return v;
 }
 
-CharacterVoice ReadCharacterVoice()
+bool CharacterSpeaks() { return CharacterSpeaks(*CharacterParts::Shared()); }
+
+bool CharacterSpeaks(const CharacterParts& parts)
 {
-    frmStorage* holder = frmStorage::Existing();
+    frmStorage* holder = parts.Storage();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    const CharacterVoice v = ReadCharacterVoice(source);
+    return !v.voice.isEmpty() || v.rate != 0 || v.pitch != 0 ||
+           !source.ReadText(kSpeech, QStringLiteral("MOUTH\\Position")).isEmpty();
+}
+
+CharacterVoice ReadCharacterVoice() { return ReadCharacterVoice(*CharacterParts::Shared()); }
+
+CharacterVoice ReadCharacterVoice(const CharacterParts& parts)
+{
+    frmStorage* holder = parts.Storage();
     if (!holder || !holder->IsLoaded())
         return {};
     StorageSource source(holder->Storage1());

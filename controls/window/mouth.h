@@ -33,12 +33,18 @@ struct MouthSet {
 // where they have their top-left pixel's colour. Empty when the file has neither.
 MouthSet ReadMouthSet(const QString& name, AnimationSource& source);
 
-// Gives the assistant window the mouth of the animation just loaded.
+class frmAssi;
+struct CharacterParts;
+
+// Gives the assistant window the mouth of the animation just loaded; without a window, the
+// shared character's.
 void SetWindowMouth(const MouthSet& set);
+void SetWindowMouth(frmAssi* window, const MouthSet& set);
 // The mouth set of the animation that plays (empty: none).
 MouthSet WindowMouth();
 // While speaking the window draws shape v of its set over the frame; otherwise no mouth.
 void ShowWindowMouth(bool speaking, speech::Viseme v);
+void ShowWindowMouth(frmAssi* window, bool speaking, speech::Viseme v);
 
 // The character's voice settings from SPEECH\Voice, Rate and Pitch of the open resource
 // file; empty text and 0 where it gives none or no file is open.
@@ -48,7 +54,11 @@ struct CharacterVoice {
     int pitch = 0;
 };
 CharacterVoice ReadCharacterVoice();
+CharacterVoice ReadCharacterVoice(const CharacterParts& parts);
 CharacterVoice ReadCharacterVoice(AnimationSource& source);
+// Whether the open resource file gives its character a voice or a mouth.
+bool CharacterSpeaks();
+bool CharacterSpeaks(const CharacterParts& parts);
 
 // The layer over the frame that draws the mouth; a child of the window's picture box that
 // lets the mouse through.

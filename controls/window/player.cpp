@@ -2,6 +2,7 @@
 #include "player.h"
 
 #include "bitmapsdefs.h"
+#include "characterparts.h"
 #include "controls/common/funktionen.h"
 #include "platform/events.h"
 #include "platform/numeric.h"
@@ -17,8 +18,8 @@
 
 namespace hbctl {
 
-Player::Player(QObject* owner, platform::PictureBox* picture, platform::Timer* timer)
-    : owner_(owner), picture_(picture), timer_(timer)
+Player::Player(QObject* owner, platform::PictureBox* picture, platform::Timer* timer, CharacterParts* parts)
+    : owner_(owner), parts_(parts ? parts : CharacterParts::Shared().get()), picture_(picture), timer_(timer)
 {
 }
 
@@ -56,12 +57,12 @@ void Player::PaintFrame(double number)
     picture_->update();
 }
 
-void Player::Step()
+bool Player::Step()
 {
-    BitmapsDefs& list = BitmapsDefs::Instance();
+    BitmapsDefs& list = parts_->courses;
     if (list.Count() == 0) {
         timer_->setEnabled(false);
-        return;
+        return false;
     }
     if (last_ < 1 || last_ > list.Count())
         last_ = 1;
@@ -74,26 +75,27 @@ void Player::Step()
 
     platform::DoEvents();
     if (!stillOurs())
-        return;
+        return false;
+    const CharacterParts& parts = *parts_;
     if (item.IsWave) {
         timer_->setInterval(1);
         if (item.NrOrWave.isEmpty()) {
-            if (StopSoundNow())
+            if (parts.StopSound())
                 timer_->setTag(timer_->Tag() + QStringLiteral("$$STOPSOUND"));
-        } else if (PlayWave(item.NrOrWave)) {
+        } else if (parts.PlayWave(item.NrOrWave)) {
             timer_->setTag(timer_->Tag() + QStringLiteral("$$BEGINSOUND"));
         }
         if (!stillOurs())
-            return;
+            return false;
     } else {
         timer_->setInterval(std::clamp(item.ShowTime, 0, 65535));
         platform::DoEvents();
         if (!stillOurs())
-            return;
+            return false;
         PaintFrame(platform::Val(item.NrOrWave));
         platform::DoEvents();
         if (!stillOurs())
-            return;
+            return false;
     }
 
     if (last_ + 1 <= list.Count())
@@ -103,7 +105,9 @@ void Player::Step()
     else {
         timer_->setEnabled(false);
         timer_->setTag(timer_->Tag() + QStringLiteral("$$ANIMATIONEND"));
+        return true;
     }
+    return false;
 }
 
 } // namespace hbctl

@@ -19,11 +19,14 @@ class Timer;
 
 namespace hbctl {
 
+struct CharacterParts;
+
 class Player {
 public:
     // `owner` holds the player; a step ends at once when events processed inside it
     // delete the owner.
-    Player(QObject* owner, platform::PictureBox* picture, platform::Timer* timer);
+    // The course list and sound output are those of `parts` (the shared character's when none).
+    Player(QObject* owner, platform::PictureBox* picture, platform::Timer* timer, CharacterParts* parts = nullptr);
 
     // Forgets the strip and the course position, as a freshly loaded window has them.
     void Reset();
@@ -39,13 +42,14 @@ public:
     int Height() const { return height_; }
     void setHeight(int twips) { height_ = twips; }
 
-    // One tick.
-    void Step();
+    // One tick; True when it ended a course that does not repeat.
+    bool Step();
 
 private:
     void PaintFrame(double number);
 
     QObject* owner_;
+    CharacterParts* parts_;
     platform::PictureBox* picture_;
     platform::Timer* timer_;
     platform::Picture bitmap_;

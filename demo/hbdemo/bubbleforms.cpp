@@ -111,6 +111,7 @@ Form2::Form2(Demo& demo) : BubbleForm(demo, QStringLiteral("Form2"), 4290, 4560)
 
     Text1 = new QTextEdit(Picture1);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Notes"));
     Text1->setAcceptRichText(false);
     Text1->setPlainText(QStringLiteral(
         "This bubble is a form of the host program: a HelpBubble with a picture box, this text box and two "

@@ -12,6 +12,7 @@
 #include "platform/label.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -143,6 +144,8 @@ void Form1::BuildControls()
     Frame3 = NewFrame(this, QStringLiteral("Frame3"), QStringLiteral("Animators in Resource"), 3960, 60, 2505, 1230);
     Combo2 = new QComboBox(Frame3);
     Combo2->setObjectName(QStringLiteral("Combo2"));
+    // Its open list is read as the animations of the frame it stands in.
+    Combo2->view()->setAccessibleName(QStringLiteral("Animators in Resource"));
     platform::MoveTo(Combo2, 120, 300, 2265, kButtonHeight);
     Command5 = NewButton(Frame3, QStringLiteral("Command5"), QStringLiteral("Animate"), 120, 750, 2265);
 
@@ -185,6 +188,9 @@ void Form1::BuildControls()
     Label8 = values[4];
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    // No caption names the lists on the screen: their contents tell a sighted user what they
+    // hold, so screen readers get that in words.
+    List1->setAccessibleName(QStringLiteral("Mouse events"));
     platform::MoveTo(List1, 3960, 4560, 2505, 2520);
 
     MyMenu = new QMenu(this);
@@ -288,6 +294,7 @@ void Form1::OnLoad()
     OpenAssistant();
     a->setAssistCloseAnimation(anObject);
     a->setAssistCloseObject(Command1);
+    OpenCompanion();
 }
 
 void Form1::OnUnload(bool& cancel)
@@ -297,6 +304,7 @@ void Form1::OnUnload(bool& cancel)
         HelpAssistent1->StopSound();
         HelpAssistent1->AssistDestroy();
     });
+    Guarded("closing the companion", [this] { Companion->AssistDestroy(); });
     for (platform::Form* form : {static_cast<platform::Form*>(demo_.form2()), static_cast<platform::Form*>(demo_.form3()),
                                  static_cast<platform::Form*>(demo_.form4())})
         Guarded("unloading a bubble form", [form] { form->Unload(); });
@@ -371,6 +379,8 @@ void Form1::BuildSpeech()
     Frame7 = NewFrame(this, QStringLiteral("Frame7"), QStringLiteral("Speech"), 120, 7140, 6345, 1080);
     SpeechText = new QLineEdit(QStringLiteral("Hello! I am Sprout, and I can talk to you."), Frame7);
     SpeechText->setObjectName(QStringLiteral("SpeechText"));
+    // Not only "Speech", the frame's caption, which names the whole group.
+    SpeechText->setAccessibleName(QStringLiteral("Text to speak"));
     platform::MoveTo(SpeechText, 120, 300, 4620, kButtonHeight);
     Command12 = NewButton(Frame7, QStringLiteral("Command12"), QStringLiteral("Speak"), 4860, 300, 1365);
     Check3 = new QCheckBox(QStringLiteral("speak messages"), Frame7);
@@ -394,6 +404,10 @@ void Form1::BuildSpeech()
         word->setCaption(QStringLiteral("Word at %1, %2 letters").arg(start).arg(length));
     });
     connect(a, &HelpAssistent::SpeechEnd, this, [word] { word->setCaption(QStringLiteral("-")); });
+    // The speech helper failed under an utterance; the next Speak starts a new one.
+    connect(a, &HelpAssistent::SpeechError, this, [this](int number, const QString& description) {
+        AddToList(QStringLiteral("SpeechError %1: %2").arg(number).arg(description));
+    });
 }
 
 void Form1::Animate(const QString& name)

@@ -64,6 +64,7 @@ public:
     QGroupBox* Frame6 = nullptr; // "Request Queue"
     platform::CommandButton* Command10 = nullptr; // plays the scene
     platform::CommandButton* Command11 = nullptr; // stops everything queued
+    platform::CommandButton* Command13 = nullptr; // "Conversation": Sprout and Pim take turns
     QCheckBox* Check2 = nullptr;                  // idle after a few seconds
     QListWidget* List2 = nullptr;                 // the queue's and idling's events
     // Speech: a text to say, and whether message bubbles are read aloud.
@@ -92,6 +93,11 @@ private:
     void ConnectQueue();
     void PlayScene();
     int sceneLast_ = 0; // the number of the scene's last request
+    // Pim, Sprout's companion: a character of its own beside Sprout.
+    void OpenCompanion();
+    void PlayConversation();
+    HelpAssistent* Companion = nullptr;
+    int conversationLast_ = 0;
     void BuildSpeech();
 
     Demo& demo_;

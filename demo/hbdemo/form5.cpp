@@ -42,6 +42,7 @@ Form5::Form5(HelpAssistent& assistant) : assistant_(assistant)
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("Resource picture"));
     platform::MoveTo(Image1, kMargin, kMargin, 0, 0);
     for (int i = 0; i < 5; ++i) {
         auto* label = new platform::Label(this);

@@ -13,6 +13,7 @@
 #include <hbctl/version.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
@@ -60,5 +61,27 @@ int main(int argc, char** argv)
     } catch (const VelmoraHintbox::Error& e) {
         std::printf("caught error %d\n", e.number());
     }
-    return 0;
+
+    // Speech: the library starts its speech helper from where it is installed and says two
+    // words (silently without a sound device, with the same events).
+    HelpAssistent speaker;
+    int words = 0;
+    bool ended = false;
+    QObject::connect(&speaker, &HelpAssistent::SpeechWord, [&](int, int) { ++words; });
+    QObject::connect(&speaker, &HelpAssistent::SpeechEnd, [&] { ended = true; });
+    QObject::connect(&speaker, &HelpAssistent::SpeechError, [](int number, const QString& description) {
+        std::fprintf(stderr, "speech error %d: %s\n", number, qPrintable(description));
+    });
+    try {
+        speaker.Speak(QStringLiteral("Hello host"));
+    } catch (const VelmoraHintbox::Error& e) {
+        std::fprintf(stderr, "cannot speak: %d %s\n", e.number(), qPrintable(e.text()));
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 30000)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    std::printf("spoke %d words\n", words);
+    return ended ? 0 : 1;
 }

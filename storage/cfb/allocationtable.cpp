@@ -55,7 +55,8 @@ std::uint32_t AllocationTable::Next(std::uint32_t index, const std::string& chai
                       std::to_string(limit_) + " or ENDOFCHAIN, found " + SectorText(next));
 }
 
-std::vector<std::uint32_t> ReadDifat(const SectorFile& file, const Header& header)
+std::vector<std::uint32_t> ReadDifat(const SectorFile& file, const Header& header,
+                                     std::vector<std::uint32_t>* difatSectors)
 {
     const std::uint32_t count = file.SectorCount();
     const std::uint32_t fatSectors = header.numFatSectors;
@@ -98,6 +99,8 @@ std::vector<std::uint32_t> ReadDifat(const SectorFile& file, const Header& heade
                 take(Get32(raw.data() + 4 * i), where + " entry " + std::to_string(i));
             sector = Get32(raw.data() + 4 * perSector);
         }
+        if (difatSectors)
+            *difatSectors = std::move(seen);
     }
     return fat;
 }

@@ -41,6 +41,8 @@ private:
 
 // The DIFAT: the file sectors that hold the FAT, from the header and the DIFAT chain.
 // Checks every index, the count against the file, and the DIFAT chain for loops.
-std::vector<std::uint32_t> ReadDifat(const SectorFile& file, const Header& header);
+// `difatSectors`, if given, receives the sectors of the DIFAT chain itself.
+std::vector<std::uint32_t> ReadDifat(const SectorFile& file, const Header& header,
+                                     std::vector<std::uint32_t>* difatSectors = nullptr);
 
 } // namespace cfb

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Direct mode: pending changes written into the document's own file in place. Nothing
-// that the file's present state uses is overwritten: new contents, the mini stream, the
-// mini FAT, the directory and the FAT go to sectors that the present FAT marks free, or
-// after the file's end; then the header, the commit point, is written over the old one.
-// A killed process leaves the old state or the new one (the page cache keeps the order
-// of writes for every later reader); the sectors that the old state used are free for
-// the next change. A flush per change would cost a disk round trip (about 5 ms) each, so
-// the file is flushed when the document is closed (Document::Flush).
-
+// that a state the disk may hold uses is overwritten: new contents, the mini stream, the
+// mini FAT, the directory and the FAT go to sectors that the present FAT marks free and
+// that no older state still on its way to the disk uses, or after the file's end. Then
+// the header, the commit point, goes to the flusher, which writes it over the old one
+// once everything under it is on the disk (see Flusher). A killed process or a power cut
+// leaves the one state or another whole one; the sectors that a state stopped using are
+// free for later changes once that state's header is on the disk.
 #include "allocationtable.h"
 #include "bytes.h"
 #include "document.h"
@@ -22,16 +21,23 @@ namespace {
 
 std::uint64_t DivUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
-// Sectors for the new state: first those the present state leaves free, then new ones.
+// Sectors for the new state: first those the present state leaves free and no state
+// on its way to the disk uses, then new ones. Without `reuse` only new ones.
 class SectorAllocator {
 public:
-    SectorAllocator(const std::vector<std::uint32_t>& present, std::uint32_t fileSectors)
-        : present_(present), fileSectors_(fileSectors), end_(fileSectors)
+    SectorAllocator(const std::vector<std::uint32_t>& present, const std::vector<bool>& blocked,
+                    std::uint32_t fileSectors, bool reuse)
+        : present_(present), blocked_(blocked), fileSectors_(fileSectors), scan_(reuse ? 0 : fileSectors),
+          end_(fileSectors)
     {
+    }
+    bool Usable(std::uint32_t s) const
+    {
+        return s < present_.size() && present_[s] == kFreeSect && !(s < blocked_.size() && blocked_[s]);
     }
     std::uint32_t Take()
     {
-        while (scan_ < fileSectors_ && !(scan_ < present_.size() && present_[scan_] == kFreeSect))
+        while (scan_ < fileSectors_ && !Usable(scan_))
             ++scan_;
         if (scan_ < fileSectors_)
             return scan_++;
@@ -51,10 +57,25 @@ public:
 
 private:
     const std::vector<std::uint32_t>& present_;
+    const std::vector<bool>& blocked_;
     std::uint32_t fileSectors_;
-    std::uint32_t scan_ = 0;
+    std::uint32_t scan_;
     std::uint32_t end_;
 };
+
+// Calls f(sector) for the sectors of a chain in `table`, at most `count` of them, as the
+// reader follows it: by count, so a chain may end without ENDOFCHAIN; stops at anything
+// that is no link.
+template <class F>
+void Walk(const std::vector<std::uint32_t>& table, std::uint32_t at, std::uint64_t count, F&& f)
+{
+    count = std::min<std::uint64_t>(count, table.size());
+    for (std::uint64_t i = 0; i < count && at < table.size(); ++i) {
+        if (!f(at))
+            return;
+        at = table[at];
+    }
+}
 
 void Link(std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& chain)
 {
@@ -63,6 +84,70 @@ void Link(std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& c
 }
 
 } // namespace
+
+std::vector<std::uint32_t> Document::PresentFat(std::vector<std::uint32_t>& locations)
+{
+    const std::uint32_t per = sectors_->SectorSize() / 4;
+    std::vector<std::uint32_t> difat;
+    locations = ReadDifat(*sectors_, header_, &difat);
+    std::vector<std::uint32_t> present(locations.size() * per);
+    std::vector<std::uint8_t> raw(sectors_->SectorSize());
+    for (std::size_t k = 0; k < locations.size(); ++k) {
+        sectors_->Read(locations[k], 0, raw.data(), raw.size(), "FAT sector " + std::to_string(k));
+        for (std::uint32_t i = 0; i < per; ++i)
+            present[k * per + i] = Get32(raw.data() + 4 * i);
+    }
+    // A careless writer may not mark its tables in the FAT; they are in use all the same.
+    for (std::uint32_t s : locations)
+        if (s < present.size())
+            present[s] = kFatSect;
+    for (std::uint32_t s : difat)
+        if (s < present.size())
+            present[s] = kDifSect;
+    // Nor need the last sector of a chain, which the reader reaches by the chain's size,
+    // be marked: every sector the present state reads is in use.
+    const std::uint32_t sector = sectors_->SectorSize();
+    auto hold = [&](std::uint32_t s) {
+        if (present[s] == kFreeSect)
+            present[s] = kEndOfChain;
+        return true;
+    };
+    Walk(present, header_.firstDirSector, present.size(), hold);
+    Walk(present, header_.firstMiniFatSector, header_.numMiniFatSectors, hold);
+    Walk(present, nodes_[kRootNode].start, (nodes_[kRootNode].size + sector - 1) / sector, hold);
+    for (const Node& n : nodes_)
+        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff)
+            Walk(present, n.start, (n.fileSize + sector - 1) / sector, hold);
+    return present;
+}
+
+void Document::Unblock(std::uint64_t durable)
+{
+    while (!freed_.empty() && freed_.front().first <= durable) {
+        for (std::uint32_t s : freed_.front().second)
+            blocked_[s] = false;
+        blockedCount_ -= freed_.front().second.size();
+        freed_.pop_front();
+    }
+}
+
+void Document::StopFlushing()
+{
+    // Whatever the old file's last flush did: the document leaves it now.
+    if (flusher_) {
+        try {
+            flusher_->WaitAll();
+        } catch (const Failure&) {
+        }
+        flusher_.reset();
+    }
+    state_ = Flusher::kOpened;
+    presentFat_.clear();
+    presentFatLoc_.clear();
+    blocked_.clear();
+    freed_.clear();
+    blockedCount_ = 0;
+}
 
 bool Document::CommitInPlace()
 {
@@ -79,48 +164,54 @@ bool Document::CommitInPlace()
             !nodes_[id].Pending())
             Locate(id); // a damaged stream that must move fails before anything is written
 
+    if (!flusher_)
+        flusher_ = std::make_unique<Flusher>(file_, !testing::FlushEveryChange());
+    flusher_->Pace();
+    std::uint64_t durable = flusher_->Durable();
+    Unblock(durable);
+    const std::uint64_t fileSize = file_.Size();
+    // Sectors kept for states on their way to the disk make the file grow; past a limit
+    // the change waits for the disk instead.
+    if (blockedCount_ > std::max<std::uint64_t>((std::uint64_t{1} << 20) >> shift, fileSize / sector / 8)) {
+        flusher_->WaitAll();
+        durable = flusher_->Durable();
+        Unblock(durable);
+    }
+
     // The present FAT, whole: the one the last change wrote, or the file's.
     std::vector<std::uint32_t> present = std::move(presentFat_);
     presentFat_.clear();
-    if (present.empty()) {
-        const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_);
-        present.resize(locations.size() * per);
-        std::vector<std::uint8_t> raw(sector);
-        for (std::size_t k = 0; k < locations.size(); ++k) {
-            sectors_->Read(locations[k], 0, raw.data(), sector, "FAT sector " + std::to_string(k));
-            for (std::uint32_t i = 0; i < per; ++i)
-                present[k * per + i] = Get32(raw.data() + 4 * i);
-        }
-    }
-    const std::uint64_t fileSize = file_.Size();
+    if (present.empty())
+        present = PresentFat(presentFatLoc_);
     const auto fileSectors =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize > sector ? DivUp(fileSize - sector, sector) : 0, kMaxRegSect));
 
     // What the new state no longer uses: the old tables, and the chains of contents that
     // were replaced or removed.
     std::vector<std::uint32_t> fat = present;
-    auto release = [&](std::uint32_t at) {
-        for (std::size_t guard = 0; at < fat.size() && guard < fat.size() && fat[at] != kFreeSect; ++guard) {
-            const std::uint32_t next = present[at];
-            if (next != kEndOfChain && next > kMaxRegSect)
-                break; // not a chain link: nothing of ours
-            fat[at] = kFreeSect;
-            at = next;
-        }
+    // A chain as far as its size reaches, never into what another chain already gave up.
+    auto release = [&](std::uint32_t at, std::uint64_t count) {
+        Walk(present, at, count, [&](std::uint32_t s) {
+            if (fat[s] == kFreeSect || fat[s] == kFatSect || fat[s] == kDifSect)
+                return false;
+            fat[s] = kFreeSect;
+            return true;
+        });
     };
+    release(header_.firstDirSector, present.size());
+    release(header_.firstMiniFatSector, header_.numMiniFatSectors);
+    release(nodes_[kRootNode].start, DivUp(nodes_[kRootNode].size, sector));
+    for (const Node& n : nodes_)
+        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
+            release(n.start, DivUp(n.fileSize, sector));
     for (std::uint32_t& v : fat)
         if (v == kFatSect || v == kDifSect)
             v = kFreeSect;
-    release(header_.firstDirSector);
-    if (header_.numMiniFatSectors > 0)
-        release(header_.firstMiniFatSector);
-    if (nodes_[kRootNode].size > 0)
-        release(nodes_[kRootNode].start);
-    for (const Node& n : nodes_)
-        if (n.type == ObjectType::Stream && n.fileSize >= kMiniStreamCutoff && (!n.alive || n.Pending()))
-            release(n.start);
 
-    SectorAllocator alloc(present, fileSectors);
+    // The state the file was opened in may still be on its way to the disk, with an older
+    // one there now (left by a killed process): until it is there for sure, whatever
+    // the file holds may be in use.
+    SectorAllocator alloc(present, blocked_, fileSectors, durable >= Flusher::kOpened);
     std::vector<Placement> placed;
     std::vector<char> buffer;
     // Writes `bytes` (or, without them, stream `id`) into `chain`, a run of neighbours at
@@ -145,6 +236,7 @@ bool Document::CommitInPlace()
         }
     };
 
+    std::vector<std::uint32_t> fatChain;
     try {
         // Big streams: new contents to new sectors; the others keep theirs.
         std::vector<NodeId> small;
@@ -186,35 +278,67 @@ bool Document::CommitInPlace()
         const auto dirChain = alloc.Take(DivUp(order.size(), sector / kDirEntrySize));
         placed.push_back({kRootNode, miniChain.empty() ? kEndOfChain : miniChain.front()});
 
-        // The FAT and the DIFAT cover everything, themselves too.
+        if (fat.size() < alloc.End())
+            fat.resize(DivUp(alloc.End(), per) * per, kFreeSect);
+        Link(fat, miniChain);
+        Link(fat, miniFatChain);
+        Link(fat, dirChain);
+
+        // The FAT and the DIFAT cover everything, themselves too. A FAT sector whose
+        // entries stay as they were stays where it is; the others go to new sectors, as
+        // does the DIFAT, which lists them. A move changes the entries of the sectors
+        // that mark the old place and the new one: again until nothing moves.
         std::uint64_t used = 0;
         for (std::size_t i = fat.size(); i > 0; --i)
             if (fat[i - 1] != kFreeSect) {
                 used = i;
                 break;
             }
-        std::vector<std::uint32_t> fatChain, difChain;
+        const std::vector<std::uint32_t>& wasAt = presentFatLoc_;
+        std::vector<std::uint32_t> difChain, marked;
+        std::vector<bool> fresh;
         for (;;) {
-            const std::uint64_t top = std::max<std::uint64_t>(used, alloc.End());
-            if (fatChain.size() < DivUp(top, per)) {
-                fatChain.push_back(alloc.Take());
-                continue;
+            for (;;) {
+                const std::uint64_t top = std::max<std::uint64_t>(used, alloc.End());
+                const std::size_t k = fatChain.size();
+                if (k < DivUp(top, per)) {
+                    const bool keep = k < wasAt.size();
+                    fatChain.push_back(keep ? wasAt[k] : alloc.Take());
+                    fresh.push_back(!keep);
+                    continue;
+                }
+                if (difChain.size() < (k > kHeaderDifatEntries ? DivUp(k - kHeaderDifatEntries, per - 1) : 0)) {
+                    difChain.push_back(alloc.Take());
+                    continue;
+                }
+                break;
             }
-            const std::uint64_t f = fatChain.size();
-            if (difChain.size() < (f > kHeaderDifatEntries ? DivUp(f - kHeaderDifatEntries, per - 1) : 0)) {
-                difChain.push_back(alloc.Take());
-                continue;
+            if (fat.size() < fatChain.size() * per)
+                fat.resize(fatChain.size() * per, kFreeSect);
+            for (std::uint32_t s : marked)
+                fat[s] = kFreeSect;
+            marked.clear();
+            for (std::uint32_t s : fatChain) {
+                fat[s] = kFatSect;
+                marked.push_back(s);
             }
-            break;
+            for (std::uint32_t s : difChain) {
+                fat[s] = kDifSect;
+                marked.push_back(s);
+            }
+            bool moved = false;
+            for (std::size_t k = 0; k < fatChain.size(); ++k) {
+                const auto from = static_cast<std::ptrdiff_t>(k * per);
+                if (!fresh[k] && !std::equal(fat.begin() + from, fat.begin() + from + per, present.begin() + from)) {
+                    fatChain[k] = alloc.Take();
+                    fresh[k] = true;
+                    moved = true;
+                }
+            }
+            if (!moved)
+                break;
         }
         fat.resize(fatChain.size() * per, kFreeSect);
-        Link(fat, miniChain);
-        Link(fat, miniFatChain);
-        Link(fat, dirChain);
-        for (std::uint32_t s : fatChain)
-            fat[s] = kFatSect;
-        for (std::uint32_t s : difChain)
-            fat[s] = kDifSect;
 
         put(miniChain, mini.data(), 0, mini.size());
         std::vector<char> raw(miniFat.size() * 4);
@@ -233,10 +357,21 @@ bool Document::CommitInPlace()
         }
         put(dirChain, raw.data(), 0, raw.size());
 
-        raw.assign(fat.size() * 4, '\0');
-        for (std::size_t i = 0; i < fat.size(); ++i)
-            Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, fat[i]);
-        put(fatChain, raw.data(), 0, raw.size());
+        // The FAT sectors that moved, neighbours in one write.
+        for (std::size_t k = 0; k < fatChain.size();) {
+            if (!fresh[k]) {
+                ++k;
+                continue;
+            }
+            std::size_t n = 1;
+            while (k + n < fatChain.size() && fresh[k + n] && fatChain[k + n] == fatChain[k] + n && n * sector < (1u << 20))
+                ++n;
+            raw.assign(n * sector, '\0');
+            for (std::size_t i = 0; i < n * per; ++i)
+                Put32(reinterpret_cast<std::uint8_t*>(raw.data()) + 4 * i, fat[k * per + i]);
+            file_.WriteAt(sectors_->OffsetOf(fatChain[k]), raw.data(), raw.size());
+            k += n;
+        }
         std::vector<std::uint32_t> difat(difChain.size() * per, kFreeSect);
         for (std::size_t f = kHeaderDifatEntries; f < fatChain.size(); ++f) {
             const std::size_t k = f - kHeaderDifatEntries;
@@ -260,16 +395,35 @@ bool Document::CommitInPlace()
         h.difat.fill(kFreeSect);
         for (std::size_t i = 0; i < fatChain.size() && i < kHeaderDifatEntries; ++i)
             h.difat[i] = fatChain[i];
-        std::uint8_t header[kHeaderSize];
-        h.Serialize(header);
-        file_.WriteAt(0, header, sizeof header);
+        Flusher::HeaderBytes header;
+        h.Serialize(header.data());
+        flusher_->Publish(state_ + 1, header);
+        header_ = h;
     } catch (...) {
-        // Only free sectors and the file's tail were written: the present state stands.
+        // Only sectors no state uses and the file's tail were written: the states before
+        // stand. The sectors the failed change took stay usable.
+        presentFat_ = std::move(present);
         file_.CutBack(fileSize);
         throw;
     }
 
-    // The header is written: the new state is the file's.
+    // What the present state used and the new one does not is kept until the new
+    // state's header is on the disk.
+    ++state_;
+    std::vector<std::uint32_t> freed;
+    for (std::uint32_t s = 0; s < present.size(); ++s)
+        if (present[s] != kFreeSect && (s >= fat.size() || fat[s] == kFreeSect))
+            freed.push_back(s);
+    if (!freed.empty()) {
+        if (blocked_.size() < present.size())
+            blocked_.resize(present.size(), false);
+        for (std::uint32_t s : freed)
+            blocked_[s] = true;
+        blockedCount_ += freed.size();
+        freed_.emplace_back(state_, std::move(freed));
+    }
+
+    // The new state is the file's.
     for (const Placement& p : placed)
         nodes_[p.node].start = p.start;
     std::uint64_t miniBytes = 0;
@@ -285,20 +439,18 @@ bool Document::CommitInPlace()
     }
     nodes_[kRootNode].size = miniBytes;
     presentFat_ = std::move(fat);
+    presentFatLoc_ = std::move(fatChain);
     spill_.reset();
     spillTried_ = false;
     changed_ = false;
-    unflushed_ = true;
     OpenStructures();
     return true;
 }
 
 void Document::Flush()
 {
-    if (unflushed_) {
-        file_.Sync();
-        unflushed_ = false;
-    }
+    if (flusher_)
+        flusher_->WaitAll();
 }
 
 } // namespace cfb

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "document.h"
 
+#include "allocationtable.h"
+#include "bytes.h"
 #include "failure.h"
 
 #include <algorithm>
@@ -38,12 +40,13 @@ std::unique_ptr<Document> Document::Load(File file)
 {
     std::unique_ptr<Document> doc(new Document);
     doc->file_ = std::move(file);
+    doc->ReadHeader();
     doc->OpenStructures();
     doc->ReadDirectory();
     return doc;
 }
 
-void Document::OpenStructures()
+void Document::ReadHeader()
 {
     std::uint8_t raw[kHeaderSize];
     if (file_.Size() < kHeaderSize)
@@ -51,6 +54,10 @@ void Document::OpenStructures()
                           Status::InvalidHeader);
     file_.ReadAt(0, raw, kHeaderSize);
     header_ = Header::Parse(raw);
+}
+
+void Document::OpenStructures()
+{
     sectors_ = std::make_unique<SectorFile>(file_, header_.sectorShift);
     fat_ = std::make_unique<AllocationTable>(*sectors_, "FAT", ReadDifat(*sectors_, header_), sectors_->SectorCount());
     miniFat_.reset();
@@ -129,6 +136,49 @@ void Document::ReadDirectory()
         auto& children = nodes_[node].children;
         for (NodeId k : kids)
             children.insert(children.end(), k);
+    }
+}
+
+void Document::CutTail()
+{
+    if (!sectors_ || !file_.IsOpen())
+        return;
+    const std::uint32_t shift = sectors_->SectorShift();
+    const std::uint32_t per = sectors_->SectorSize() / 4;
+    std::vector<std::uint32_t> difat;
+    const std::vector<std::uint32_t> locations = ReadDifat(*sectors_, header_, &difat);
+    std::uint64_t reach = static_cast<std::uint64_t>(locations.size()) * per;
+    auto cover = [&](std::uint32_t sector) {
+        if (sector <= kMaxRegSect)
+            reach = std::max<std::uint64_t>(reach, std::uint64_t{sector} + 1);
+    };
+    for (std::uint32_t s : locations)
+        cover(s);
+    for (std::uint32_t s : difat)
+        cover(s);
+    if (file_.Size() <= (reach + 1) << shift)
+        return;
+    // Only a file longer than its FAT gets this far. A careless writer may still point
+    // past the FAT (a chain's last link, a start that is never followed); keep all that.
+    cover(header_.firstDirSector);
+    cover(header_.firstMiniFatSector);
+    for (const Node& n : nodes_)
+        if (n.type == ObjectType::Root || (n.type == ObjectType::Stream && n.size >= kMiniStreamCutoff))
+            cover(n.start);
+    std::vector<std::uint8_t> raw(sectors_->SectorSize());
+    try {
+        for (std::size_t k = 0; k < locations.size(); ++k) {
+            sectors_->Read(locations[k], 0, raw.data(), raw.size(), "FAT sector " + std::to_string(k));
+            for (std::uint32_t i = 0; i < per; ++i)
+                cover(Get32(raw.data() + 4 * i));
+        }
+    } catch (const CorruptFile&) {
+        return; // a FAT we cannot read whole: better a tail too many than a sector too few
+    }
+    const std::uint64_t end = (reach + 1) << shift;
+    if (file_.Size() > end) {
+        file_.CutBack(end);
+        OpenStructures();
     }
 }
 

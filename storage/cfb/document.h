@@ -11,6 +11,7 @@
 #include "chain.h"
 #include "directory.h"
 #include "fileio.h"
+#include "flusher.h"
 #include "header.h"
 #include "sectorfile.h"
 
@@ -18,6 +19,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -48,6 +50,10 @@ public:
     static std::unique_ptr<Document> Load(File file);
     // A document that holds nothing but its root. `file`, if open, is kept for its lock.
     static std::unique_ptr<Document> CreateEmpty(File file = File());
+
+    // Cuts off what lies past every sector the file's tables can reach: the leftover of
+    // a change that a killed process did not finish. For documents open for writing.
+    void CutTail();
 
     ~Document();
     Document(const Document&) = delete;
@@ -85,12 +91,13 @@ public:
     bool HasChanges() const { return changed_; }
 
     // Direct mode: writes the pending changes into the document's own file, in place.
-    // New contents and tables go to sectors that the file's present state leaves free (or
-    // after its end); the header, written last, makes them the file's state, so a killed
-    // process leaves the one state or the other. Costs what changed plus the tables.
-    // False (with nothing done) where only a whole new file will do.
+    // New contents and tables go to sectors that no state the disk may hold uses (or
+    // after the file's end); the header, written once they are on the disk, makes them
+    // the file's state (see Flusher), so a killed process or a power cut leaves one whole
+    // state. Costs what changed plus the tables. False (with nothing done) where only a
+    // whole new file will do.
     bool CommitInPlace();
-    // Flushes what CommitInPlace wrote to the disk.
+    // Waits until every change CommitInPlace made is on the disk.
     void Flush();
     void MarkChanged() { changed_ = true; }
 
@@ -159,7 +166,13 @@ private:
     bool CanSaveInPlace(const std::string& target, std::uint32_t shift) const;
     void CopyContent(NodeId stream, OutputFile& out, std::vector<char>& buffer) const;
     void Rebind(File file, const std::vector<Placement>& placed);
-    void OpenStructures();
+    void ReadHeader();
+    void OpenStructures(); // from header_
+    // In-place changes: the present FAT whole, every table sector marked in use, and
+    // where its sectors lie.
+    std::vector<std::uint32_t> PresentFat(std::vector<std::uint32_t>& locations);
+    void Unblock(std::uint64_t durable);
+    void StopFlushing();
 
     std::vector<Node> nodes_;
     File file_;
@@ -171,8 +184,16 @@ private:
     std::unique_ptr<SpillFile> spill_;
     bool spillTried_ = false;
     bool changed_ = false;
-    bool unflushed_ = false;
     std::vector<std::uint32_t> presentFat_; // as the last in-place change wrote it
+    std::vector<std::uint32_t> presentFatLoc_;
+    // Sectors that states not yet known to be on the disk use, though the newest does
+    // not: by the state that stopped using them, oldest first.
+    std::uint64_t state_ = Flusher::kOpened; // of the newest in-place change
+    std::vector<bool> blocked_;
+    std::deque<std::pair<std::uint64_t, std::vector<std::uint32_t>>> freed_;
+    std::uint64_t blockedCount_ = 0;
+    // Last, so that it is gone (its last header written) before the file closes.
+    std::unique_ptr<Flusher> flusher_;
 };
 
 } // namespace cfb

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,9 @@ namespace cfb {
 namespace {
 
 std::atomic<testing::WriteHook> gWriteHook{nullptr};
+std::atomic<testing::DiskRecorder*> gRecorder{nullptr};
+constexpr int kPipeWaitMs = 10000;
+std::atomic<int> gPipeWaitMs{kPipeWaitMs};
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -39,9 +44,8 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A save killed between naming its new file and the rename leaves `.BASE.hbsave-PID-N`
-// behind. The caller holds the target's lock, which keeps out every other save of it, so
-// such a file of a process that no longer exists is stale.
+// The caller holds the target's lock, which keeps out every other save of it, so a save
+// file of a process that no longer exists is stale.
 void RemoveStaleSaves(const std::string& dir, const std::string& base)
 {
     DIR* d = ::opendir(dir.c_str());
@@ -161,23 +165,38 @@ void File::Close()
 
 void File::WriteAt(std::uint64_t offset, const void* data, std::size_t n)
 {
+    Overwrite(offset, data, n);
+    size_ = std::max(size_, offset + n);
+}
+
+void File::Overwrite(std::uint64_t offset, const void* data, std::size_t n) const
+{
     if (const auto hook = gWriteHook.load())
         if (const int err = hook(offset + n))
             ThrowIo(err, true, "writing '" + path_ + "'");
     PwriteAll(fd_, static_cast<const char*>(data), n, offset, "writing the document");
-    size_ = std::max(size_, offset + n);
+    if (auto* recorder = gRecorder.load())
+        recorder->Wrote(offset, data, n);
 }
 
-void File::Sync()
+void File::Sync() const
 {
+    auto* recorder = gRecorder.load();
+    if (recorder)
+        recorder->FlushBegins();
     if (::fdatasync(fd_) != 0)
         ThrowIo(errno, true, "flushing '" + path_ + "'");
+    if (recorder)
+        recorder->FlushEnds();
 }
 
 void File::CutBack(std::uint64_t size)
 {
-    if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) == 0)
+    if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) == 0) {
         size_ = size;
+        if (auto* recorder = gRecorder.load())
+            recorder->CutTo(size);
+    }
 }
 
 File File::Adopt(int fd, std::string path)
@@ -191,7 +210,7 @@ File File::Adopt(int fd, std::string path)
     return f;
 }
 
-File File::OpenLocked(const std::string& path, bool writable)
+File File::OpenLocked(const std::string& path, bool writable, Lock lock)
 {
     // A save renames a new file over the old one; someone who opened the old one just
     // before may get its lock after we let go. So after locking, check that the name
@@ -209,7 +228,7 @@ File File::OpenLocked(const std::string& path, bool writable)
             ThrowIo(EISDIR, false, "opening '" + path + "'");
         if (!S_ISREG(st.st_mode))
             throw IoFailure(Status::AccessDenied, 0, "'" + path + "' is not a regular file");
-        if (FlockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (FlockRetry(fd, (lock == Lock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
             const int err = errno;
             if (err == EWOULDBLOCK)
                 throw IoFailure(Status::LockViolation, err, "'" + path + "' is open elsewhere");
@@ -615,8 +634,30 @@ File ReplaceFileFrom(int unnamed, std::uint64_t length, const std::string& targe
     return Complete(unnamed, std::string(), false, length, target, mode, true, fill);
 }
 
+void RemoveStaleSaves(const std::string& target) { RemoveStaleSaves(DirectoryOf(target), BaseName(target)); }
+
+void AwaitPipe(int fd, const std::string& what)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(gPipeWaitMs.load());
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (rc > 0)
+            return; // bytes, or the writer has gone: either way reading will not block
+        if (rc < 0 && errno != EINTR)
+            ThrowIo(errno, false, "waiting for '" + what + "'");
+        if (rc == 0)
+            throw IoFailure(Status::FileNotFound, ETIMEDOUT,
+                            "nothing was written into the pipe '" + what + "' within " +
+                                std::to_string(gPipeWaitMs.load()) + " ms");
+    }
+}
+
 namespace testing {
 void SetWriteHook(WriteHook hook) { gWriteHook.store(hook); }
+void SetDiskRecorder(DiskRecorder* recorder) { gRecorder.store(recorder); }
+void SetPipeWait(int milliseconds) { gPipeWaitMs.store(milliseconds > 0 ? milliseconds : kPipeWaitMs); }
 } // namespace testing
 
 } // namespace cfb

@@ -15,9 +15,14 @@ namespace cfb {
 
 // A file opened for reading (and, in read-write mode, checked writable). The lock is an
 // flock on the open file description: it belongs to this object, not to the process, so
-// two documents of one process exclude each other too, and it dies with the process.
+// two documents of one process meet it as two processes would (readers share, a writer
+// is alone), and it dies with the process. POSIX record locks would not do: they belong
+// to the process, so a second open in it would pass, and closing any of its descriptors
+// of the file would drop them.
 class File {
 public:
+    enum class Lock { Shared, Exclusive };
+
     File() = default;
     ~File();
     File(File&& other) noexcept;
@@ -25,9 +30,9 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens and locks `path`. A lock held elsewhere fails with LockViolation; a missing
-    // file with FileNotFound.
-    static File OpenLocked(const std::string& path, bool writable);
+    // Opens and locks `path`. A lock held elsewhere that excludes ours fails with
+    // LockViolation; a missing file with FileNotFound.
+    static File OpenLocked(const std::string& path, bool writable, Lock lock);
     // Takes over an open descriptor that is already locked.
     static File Adopt(int fd, std::string path);
 
@@ -47,7 +52,10 @@ public:
     // Writes n bytes at offset into the document's own file (direct mode), through the
     // test hook as every write of a new file; the size follows.
     void WriteAt(std::uint64_t offset, const void* data, std::size_t n);
-    void Sync(); // fdatasync
+    // The same over bytes the file has already (the header), leaving the size alone, so
+    // that another thread may do it while the owner writes on.
+    void Overwrite(std::uint64_t offset, const void* data, std::size_t n) const;
+    void Sync() const; // fdatasync
     void CutBack(std::uint64_t size); // after a failed change that only appended
 
 private:
@@ -147,11 +155,39 @@ File ReplaceFile(const std::string& target, unsigned mode, bool keep, const std:
 File ReplaceFileFrom(int unnamed, std::uint64_t length, const std::string& target, unsigned mode,
                      const std::function<void(OutputFile&)>& fill);
 
+// A save killed between naming its new file and the rename leaves `.NAME.hbsave-PID-N`
+// beside the document. Removes those of `target` whose process no longer exists: only
+// regular files of exactly that form, in the target's folder, never through a link.
+// Call it holding the target's lock, which keeps out every save of it.
+void RemoveStaleSaves(const std::string& target);
+
+// Waits until a pipe opened for reading without blocking has something to read or has
+// been closed by its writer. A pipe nobody writes into would block a reader for ever;
+// after a while (10 s) this gives up with FileNotFound.
+void AwaitPipe(int fd, const std::string& what);
+
 namespace testing {
+// How long AwaitPipe waits; 0 restores the default.
+void SetPipeWait(int milliseconds);
+
 // Called before every write of a new file with the file's length after that write; a
 // non-zero result fails the write with this errno. Null turns it off.
 using WriteHook = int (*)(std::uint64_t lengthAfterWrite);
 void SetWriteHook(WriteHook hook);
+
+// Sees every change of a document's own file (direct mode) in the order it is made, so
+// that a test can build what a disk may hold after a power cut at any moment. A write is
+// reported once it is done, a flush before it starts and again once it is complete.
+// Called from the thread that makes the change.
+class DiskRecorder {
+public:
+    virtual ~DiskRecorder() = default;
+    virtual void Wrote(std::uint64_t offset, const void* data, std::size_t n) = 0;
+    virtual void FlushBegins() = 0;
+    virtual void FlushEnds() = 0;
+    virtual void CutTo(std::uint64_t size) = 0;
+};
+void SetDiskRecorder(DiskRecorder* recorder);
 } // namespace testing
 
 } // namespace cfb

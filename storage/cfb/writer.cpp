@@ -330,9 +330,10 @@ void Document::SaveTo(const std::string& target, unsigned mode, bool rebind)
 
 void Document::Rebind(File file, const std::vector<Placement>& placed)
 {
-    // The old file goes (and its lock with it) only now that the new one holds everything.
+    // The old file goes (and its lock with it) only now that the new one holds everything;
+    // the new one was flushed before its rename.
+    StopFlushing();
     file_ = std::move(file);
-    unflushed_ = false; // the new file was flushed before its rename
     presentFat_.clear();
     for (Node& n : nodes_) {
         n.data.reset();
@@ -348,6 +349,7 @@ void Document::Rebind(File file, const std::vector<Placement>& placed)
             n.start = kEndOfChain; // nothing of it is in the new file
         n.fileSize = n.alive ? n.size : 0;
     }
+    ReadHeader();
     OpenStructures();
     Node& root = nodes_[kRootNode];
     root.size = 0;

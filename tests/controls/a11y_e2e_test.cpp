@@ -11,6 +11,7 @@
 #include "controls/bubble/helpbutton_p.h"
 #include "controls/bubble/helplabel.h"
 #include "controls/window/frmassi.h"
+#include "platform/commandbutton.h"
 #include "platform/events.h"
 #include "platform/label.h"
 #include "platform/shape.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -401,47 +403,55 @@ TEST_F(ScreenReader, ACaptionChangeAndAMessageAreTold)
     EXPECT_TRUE(seen.contains(QStringLiteral("frmBubble alert"))) << seen.join(QStringLiteral(", ")).toStdString();
 }
 
-namespace {
-
-// A session bus of the test's own, with the accessibility bus on it; what is missing
-// goes to g_toolMissing.
-void StartAccessibilityBus(testing_support::VirtualDesktop& desktop, const QString& dir)
+TEST_F(ScreenReader, TheToolkitsWidgetsTellTheirChangesAsQtsDo)
 {
-    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        g_toolMissing = QStringLiteral("dbus-daemon");
-    else if (!QFile::exists(launcher))
-        g_toolMissing = QStringLiteral("at-spi-bus-launcher");
-    else if (QProcess::execute(QStringLiteral(HB_DEBIAN_PYTHON), {"-c", "import pyatspi"}) != 0)
-        g_toolMissing = QStringLiteral("pyatspi");
     if (!g_toolMissing.isEmpty())
-        return;
-    const QString socket = QDir(dir).filePath(QStringLiteral("bus"));
-    const QString address = QStringLiteral("unix:path=") + socket;
-    desktop.Launch("dbus-daemon", {"--session", "--nofork", "--address=" + address});
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QThread::msleep(50);
-    if (!QFile::exists(socket)) {
-        g_toolMissing = QStringLiteral("a private session bus");
-        return;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
-    desktop.Launch(launcher, {"--launch-immediately"});
-    // The toolkit asks for the accessibility bus when it starts: it must be there by then.
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QProcess ask;
-        ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
-        up = ask.waitForFinished(2000) && ask.exitCode() == 0;
-        if (!up)
-            QThread::msleep(100);
-    }
-    if (!up)
-        g_toolMissing = QStringLiteral("a running at-spi bus");
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-}
+        GTEST_SKIP() << "needs " << g_toolMissing.toStdString() << " (Debian packages at-spi2-core, python3-pyatspi, dbus-daemon)";
+    ASSERT_TRUE(QAccessible::isActive());
+    auto* button = new platform::CommandButton(host.get());
+    button->setObjectName(QStringLiteral("Button"));
+    button->setGeometry(20, 60, 80, 24);
+    auto* label = new platform::Label(host.get());
+    label->setObjectName(QStringLiteral("Label"));
+    label->setGeometry(20, 100, 80, 24);
+    button->show();
+    label->show();
+    Settle(100);
 
-} // namespace
+    static QStringList seen;
+    seen.clear();
+    const auto before = QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+        QString what;
+        if (e->type() == QAccessible::NameChanged)
+            what = QStringLiteral("name");
+        else if (e->type() == QAccessible::Focus)
+            what = QStringLiteral("focus");
+        else if (e->type() == QAccessible::StateChanged) {
+            const QAccessible::State s = static_cast<QAccessibleStateChangeEvent*>(e)->changedStates();
+            what = s.pressed ? QStringLiteral("pressed") : s.disabled ? QStringLiteral("disabled") : QString();
+        }
+        const QString name = e->object() ? e->object()->objectName() : QString();
+        if (!what.isEmpty() && (name == QLatin1String("Button") || name == QLatin1String("Label")))
+            seen << name + QLatin1Char(' ') + what;
+    });
+    button->setCaption(QStringLiteral("Go"));
+    button->setCaption(QStringLiteral("Go")); // the same again is no change
+    label->setCaption(QStringLiteral("Ready"));
+    label->setCaption(QStringLiteral("Ready"));
+    button->setToolTip(QStringLiteral("Starts")); // it has a caption: the tooltip does not name it
+    button->setCaption(QString());
+    button->setToolTip(QStringLiteral("Close")); // now it does
+    button->setFocus();
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const bool pressedWhileDown = QAccessible::queryAccessibleInterface(button)->state().pressed;
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    button->setEnabled(false);
+    QAccessible::installUpdateHandler(before);
+    EXPECT_EQ(seen, (QStringList{"Button name", "Label name", "Button name", "Button name", "Button focus",
+                                 "Button pressed", "Button pressed", "Button disabled"}));
+    EXPECT_TRUE(pressedWhileDown);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->state().pressed);
+}
 
 int main(int argc, char** argv)
 {
@@ -454,7 +464,7 @@ int main(int argc, char** argv)
         desktop = std::make_unique<testing_support::VirtualDesktop>();
         if (desktop->Start(181)) {
             qputenv("DISPLAY", desktop->Display().toLocal8Bit());
-            StartAccessibilityBus(*desktop, busDir.path());
+            g_toolMissing = testing_support::StartAccessibilityBus(*desktop, busDir.path(), QStringLiteral(HB_DEBIAN_PYTHON));
         } else {
             g_missing = QStringLiteral("a free X display");
         }

@@ -8,21 +8,26 @@
 #include "controls/bubble/helpbutton.h"
 #include "controls/bubble/helplabel.h"
 #include "controls/window/frmassi.h"
+#include "platform/commandbutton.h"
 #include "platform/events.h"
 #include "platform/form.h"
 #include "platform/label.h"
+#include "platform/picturebox.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -182,6 +187,108 @@ TEST(Assistant, TheWindowIsNamedByItsTitleBand)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+
+// The assistant window, loaded, with a title; taken down again at the end.
+class AssistantParts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = hbctl::frmAssi::Instance();
+        w->Load();
+        w->setTitel(QStringLiteral("Helper"));
+        // A character's size, so that the title band has room for its close button.
+        w->setAnimatorWidth(1500);
+        w->setAnimatorHeight(1500);
+        w->Show();
+        platform::DoEvents();
+    }
+    void TearDown() override
+    {
+        if (hbctl::frmAssi* f = hbctl::frmAssi::Existing()) {
+            f->setModal(false);
+            f->setCloseStop(false);
+            f->Unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QPointer<hbctl::frmAssi> w;
+};
+
+} // namespace
+
+TEST_F(AssistantParts, TheTitleBandCloseButtonAndCharacterAreNamed)
+{
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+        bool press;
+    };
+    const Case cases[] = {
+        {"the title band's text", w->TitelLabel(), QAccessible::StaticText, "Helper", false},
+        {"the close button, by its tooltip", w->CMDClose(), QAccessible::Button, "Close", true},
+        {"the character, by its window", w->Picture1(), QAccessible::Graphic, "Helper", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* i = Of(c.widget);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->role(), c.role);
+        EXPECT_EQ(i->text(QAccessible::Name), c.name);
+        EXPECT_FALSE(i->state().offscreen);
+        EXPECT_EQ(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), c.press);
+    }
+    // The focus sink lies outside the window: tools reading the screen do not meet it.
+    EXPECT_TRUE(Of(w->Dummy())->state().offscreen);
+    // A new title renames the character too.
+    w->setTitel(QStringLiteral("Pal"));
+    EXPECT_EQ(Of(w->Picture1())->text(QAccessible::Name), QStringLiteral("Pal"));
+}
+
+TEST_F(AssistantParts, PressingTheCloseButtonClosesAsAClickDoes)
+{
+    for (const bool byTool : {false, true}) {
+        SCOPED_TRACE(byTool ? "pressed by a tool" : "clicked");
+        if (!w) {
+            w = hbctl::frmAssi::Instance();
+            w->Load();
+            w->Show();
+        }
+        // A bubble beside it; the close button clears the guard against other closes.
+        platform::Form bubbleForm;
+        auto* bubble = new HelpBubble(&bubbleForm);
+        bubble->setObjectName(QStringLiteral("Bubble"));
+        bubbleForm.Show();
+        w->setBubbleAnimation(false);
+        w->setThisBubbleForm(&bubbleForm);
+        w->setCloseStop(true);
+        QStringList order;
+        QObject::connect(&bubbleForm, &platform::Form::Unloaded, [&] { order << "bubble"; });
+        QObject::connect(w, &platform::Form::Unloaded, [&] { order << "window"; });
+        if (byTool)
+            Actions(w->CMDClose())->doAction(QAccessibleActionInterface::pressAction());
+        else
+            QTest::mouseClick(w->CMDClose(), Qt::LeftButton);
+        EXPECT_TRUE(platform::WaitUntil([] { return !hbctl::frmAssi::IsInstanceLoaded(); }, 5000));
+        EXPECT_EQ(order, (QStringList{"bubble", "window"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AssistantParts, WhileAModalBubbleIsUpTheCloseButtonCannotBePressed)
+{
+    w->setModal(true);
+    QAccessibleInterface* close = Of(w->CMDClose());
+    EXPECT_TRUE(close->state().disabled);
+    EXPECT_FALSE(close->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    platform::ProcessEventsFor(100);
+    EXPECT_TRUE(hbctl::frmAssi::IsInstanceLoaded());
+}
+
 // --- keys ----------------------------------------------------------------------------------
 
 TEST_F(Bubble, SpacePressesAButtonButNotALink)
@@ -255,6 +362,53 @@ TEST_F(Bubble, EscapePressesItOnlyInItsOwnWindow)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(Bubble, TheHostsOwnShortcutOnEscapeWins)
+{
+    hbctl::InstallEscape(form.get());
+    QSignalSpy clicks(cancel, &HelpButton::Click);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The host's shortcut in the bubble's own window, and one for the whole application
+    // on its main form.
+    const struct {
+        const char* name;
+        std::function<QObject*(QSignalSpy*&)> make;
+    } cases[] = {
+        {"a shortcut of the bubble form",
+         [this](QSignalSpy*& spy) {
+             auto* s = new QShortcut(QKeySequence(Qt::Key_Escape), form.get());
+             spy = new QSignalSpy(s, &QShortcut::activated);
+             return s;
+         }},
+        {"an application-wide action of another form",
+         [](QSignalSpy*& spy) {
+             auto* main = new QWidget;
+             auto* action = new QAction(main);
+             action->setShortcut(QKeySequence(Qt::Key_Escape));
+             action->setShortcutContext(Qt::ApplicationShortcut);
+             main->addAction(action);
+             main->show();
+             spy = new QSignalSpy(action, &QAction::triggered);
+             return main;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy* hostSpy = nullptr;
+        std::unique_ptr<QObject> owner(c.make(hostSpy));
+        std::unique_ptr<QSignalSpy> spy(hostSpy);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Escape);
+        EXPECT_EQ(spy->count(), 1);
+        EXPECT_EQ(clicks.count(), 0) << "the bubble took the host's key";
+    }
+    // Without them Escape presses Cancel again.
+    QTest::keyClick(ok, Qt::Key_Escape);
     EXPECT_EQ(clicks.count(), 1);
 }
 

@@ -157,6 +157,28 @@ TEST_F(AssistantLife, StopCancelsTheRunningAndAWaitingRequest)
     EXPECT_FALSE(a->Stop(99));
 }
 
+TEST_F(AssistantLife, StopAllReportsEveryRequestOnceInItsOrder)
+{
+    OpenWith(kWalker);
+    a->Wait(60);
+    ASSERT_TRUE(platform::WaitUntil([&] { return log.events.contains("RequestStart(1)"); }, kPatienceMs));
+    constexpr int kQueued = 20000;
+    for (int i = 0; i < kQueued; ++i)
+        a->Wait(60);
+    log.events.clear();
+    QList<RequestStatus> statuses;
+    QObject::connect(a, &HelpAssistent::RequestComplete, [&](int, RequestStatus s) { statuses << s; });
+    a->StopAll();
+    ASSERT_EQ(completed.size(), kQueued + 1);
+    for (int i = 0; i <= kQueued; ++i)
+        ASSERT_EQ(completed[i], i + 1);
+    EXPECT_EQ(statuses.count(rsCancelled), kQueued + 1);
+    // Nothing is left to start, and a new request runs at once.
+    const int next = a->Wait(0);
+    ASSERT_TRUE(RunUntilComplete(next));
+    EXPECT_EQ(log.events.filter(QStringLiteral("RequestStart")), QStringList{QStringLiteral("RequestStart(%1)").arg(next)});
+}
+
 TEST_F(AssistantLife, StopAllDuringAMoveLeavesTheWindowWhereItWas)
 {
     OpenWith(kWalker, 0, 0);
@@ -334,6 +356,34 @@ TEST_F(AssistantLife, IdlingBeginsOnlyAfterTheSetTimeAndARequestEndsItAtOnce)
     EXPECT_FALSE(log.events.contains(QStringLiteral("IdleBegin")));
 }
 
+TEST_F(AssistantLife, AModalMessageEndsIdlingUntilItIsAnswered)
+{
+    // A slow idle animation, so that the message comes while it plays.
+    OpenWith({{"IdleSlow", "1;400,2;400,3;400,4;0"}});
+    a->setIdleSeconds(1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return a->Idling() && log.events.contains("AnimationBegin"); }, kPatienceMs));
+    log.events.clear();
+    bool idlingDuringMessage = true;
+    QStringList seenDuringMessage;
+    QObject context;
+    assistant_test::When([this] { return assistant_test::MessageUp(host.get()); },
+                         [&] {
+                             idlingDuringMessage = a->Idling();
+                             // Longer than the idle time: idling must not begin under a message.
+                             platform::WaitUntil([] { return false; }, 1300);
+                             seenDuringMessage = log.events;
+                             emit hbctl::frmBubble::Existing()->Button(0)->Click();
+                         },
+                         &context);
+    a->AssistMessage(host.get(), QStringLiteral("Wake up"), true);
+    EXPECT_FALSE(idlingDuringMessage);
+    EXPECT_EQ(seenDuringMessage.count(QStringLiteral("IdleEnd")), 1);
+    EXPECT_FALSE(seenDuringMessage.contains(QStringLiteral("IdleBegin")));
+    EXPECT_LT(seenDuringMessage.indexOf(QStringLiteral("IdleEnd")), seenDuringMessage.indexOf(QStringLiteral("BubbleIsVisible()")));
+    // Answered, the count starts again.
+    ASSERT_TRUE(platform::WaitUntil([&] { return a->Idling(); }, kPatienceMs));
+}
+
 TEST_F(AssistantLife, IdleAnimationsNeverRepeatAtOnce)
 {
     hbctl::RequestQueue queue;
@@ -429,6 +479,94 @@ TEST_F(AssistantLife, AHandlerThatWaitsInItsOwnLoopHoldsTheQueueUntilItReturns)
     ASSERT_TRUE(RunUntilComplete(last));
     EXPECT_EQ(completed, (QList<int>{1, 2, 3}));
     EXPECT_FALSE(duringWait.contains(QStringLiteral("RequestStart(2)")));
+}
+
+TEST_F(AssistantLife, TheHostMayDeleteTheControlFromAnEventOfTheQueue)
+{
+    OpenWith(kWalker);
+    // The file is the test controls' now.
+    ASSERT_TRUE(a->CloseResource());
+    struct Case {
+        const char* name;
+        // Connects the deleting handler, then queues and stops what makes it run.
+        std::function<void(QPointer<HelpAssistent>&)> run;
+    };
+    auto deleteOn = [](QPointer<HelpAssistent>& c, int number, bool atStart) {
+        auto gone = [c](int n) {
+            return [c, n](int got) {
+                if (got == n)
+                    delete c.data();
+            };
+        };
+        if (atStart)
+            QObject::connect(c, &HelpAssistent::RequestStart, gone(number));
+        else
+            QObject::connect(c, &HelpAssistent::RequestComplete,
+                             [f = gone(number)](int n, RequestStatus, const QString&) { f(n); });
+    };
+    const Case cases[] = {
+        {"at the start of a request",
+         [&](auto& c) {
+             deleteOn(c, 1, true);
+             c->Play(QStringLiteral("Wave"));
+             c->Wait(0);
+         }},
+        {"when a request is done, with more waiting",
+         [&](auto& c) {
+             deleteOn(c, 1, false);
+             c->Play(QStringLiteral("Wave"));
+             c->Wait(0);
+         }},
+        {"when a waiting request is stopped",
+         [&](auto& c) {
+             deleteOn(c, 2, false);
+             c->Play(QStringLiteral("Loop"));
+             c->Wait(0);
+             c->Wait(0);
+             c->Stop(2);
+         }},
+        {"when everything is stopped",
+         [&](auto& c) {
+             deleteOn(c, 2, false);
+             c->Wait(5);
+             c->Wait(0);
+             c->Wait(0);
+             c->StopAll();
+         }},
+        {"when the running request is stopped",
+         [&](auto& c) {
+             deleteOn(c, 1, false);
+             bool started = false;
+             QObject::connect(c, &HelpAssistent::RequestStart, [&started] { started = true; });
+             c->Play(QStringLiteral("Loop"));
+             c->Wait(0);
+             ASSERT_TRUE(platform::WaitUntil([&] { return started; }, kPatienceMs));
+             c->Stop(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseSharedWindows();
+        QPointer<HelpAssistent> control = new HelpAssistent(host.get());
+        ASSERT_TRUE(control->OpenResource(dir.filePath(QStringLiteral("life.anr"))));
+        ASSERT_TRUE(control->AssistOpen(host.get(), 1500, 1500));
+        c.run(control);
+        EXPECT_TRUE(platform::WaitUntil([&] { return control.isNull(); }, kPatienceMs));
+        // What the queue had left to do finds nothing freed.
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(AssistantLife, TheHostMayDeleteTheControlWhileTheWindowClosesWithItsForm)
+{
+    OpenWith(kWalker);
+    QPointer<HelpAssistent> control(a);
+    a = nullptr;
+    // Runs inside the events the closing window processes.
+    QTimer::singleShot(0, [control] { delete control.data(); });
+    host.reset(); // the window goes with the form that owns it
+    EXPECT_TRUE(control.isNull());
+    EXPECT_EQ(frmAssi::Existing() && frmAssi::Existing()->IsLoaded(), false);
 }
 
 TEST_F(AssistantLife, ADeletedControlLeavesTheWindowStillAndSilent)

@@ -14,13 +14,17 @@
 #include "platform/timer.h"
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace VelmoraHintbox;
 using assistant_test::CloseSharedWindows;
@@ -82,6 +86,21 @@ TEST_F(AssistantOrder, EventOrdersOfOpeningClosingAndMoving)
          [](auto*, auto*) {
              emit frmAssi::Existing()->CMDClose()->Click();
              return !frmAssi::IsInstanceLoaded();
+         },
+         true, {"AssistIsHide", "BubbleIsHide(frmHint)"}},
+        // A screen reader's press closes as the mouse does, the guard included.
+        {"the close button clicked with a host bubble", [](auto* t, auto* x) { t->OpenWithUserBubble(x); },
+         [](auto*, auto*) {
+             QTest::mouseClick(frmAssi::Existing()->CMDClose(), Qt::LeftButton);
+             return !frmAssi::IsInstanceLoaded();
+         },
+         true, {"AssistIsHide", "BubbleIsHide(frmHint)"}},
+        {"the close button pressed by a tool with a host bubble", [](auto* t, auto* x) { t->OpenWithUserBubble(x); },
+         [](auto*, auto*) {
+             QAccessible::queryAccessibleInterface(frmAssi::Existing()->CMDClose())
+                 ->actionInterface()
+                 ->doAction(QAccessibleActionInterface::pressAction());
+             return platform::WaitUntil([] { return !frmAssi::IsInstanceLoaded(); }, 5000);
          },
          true, {"AssistIsHide", "BubbleIsHide(frmHint)"}},
         {"close a closed assistant", nullptr, [](auto*, auto* x) { return x->AssistClose(); }, false, {}},
@@ -285,6 +304,46 @@ TEST_F(AssistantLifecycle, MoveOnlyDesktopCorrectsAtEveryEdge)
     EXPECT_EQ(w->Top(), sh - 300);
 }
 
+TEST_F(AssistantLifecycle, MovesToTheEndsOfThe32BitRangeAreReportedWithoutOverflow)
+{
+    ASSERT_TRUE(a->AssistOpen(host.get(), 1500, 1500));
+    frmAssi* w = Window();
+    const platform::RectPx r = platform::WindowRect(w);
+    const float width = a->AssistWidth();
+    const float height = a->AssistHeight();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    // In pixels the far ends lie beyond the range in twips (kMin / 15 rounds to a pixel
+    // below it): a position read back stops at the range's end.
+    const int lastPixelUp = (kMax / 15) * 15;
+    const struct {
+        const char* name;
+        bool onlyDesktop;
+        int x, y, wantX, wantY;
+    } cases[] = {
+        {"lowest, free", false, kMin, kMin, kMin, kMin},
+        {"highest, free", false, kMax, kMax, lastPixelUp, lastPixelUp},
+        {"lowest and highest, free", false, kMin, kMax, kMin, lastPixelUp},
+        {"lowest, kept on the desktop", true, kMin, kMin, 0, 0},
+        {"highest, kept on the desktop", true, kMax, kMax, platform::Screen::Width() - r.width() * 15,
+         platform::Screen::Height() - r.height() * 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->setMoveOnlyDesktop(c.onlyDesktop);
+        int x = c.x, y = c.y;
+        ASSERT_TRUE(a->AssistMove(x, y));
+        EXPECT_EQ(a->AssistLeft(), static_cast<float>(c.wantX));
+        EXPECT_EQ(a->AssistTop(), static_cast<float>(c.wantY));
+        EXPECT_EQ(a->AssistWidth(), width);
+        EXPECT_EQ(a->AssistHeight(), height);
+        // The window comes back from there.
+        int bx = 1500, by = 1500;
+        ASSERT_TRUE(a->AssistMove(bx, by));
+        EXPECT_EQ(a->AssistLeft(), 1500.0f);
+    }
+}
+
 TEST_F(AssistantLifecycle, MovingPlaysTheCaptionFlightAndHidesANonModalBubble)
 {
     a->setMoveAnimation(true);
@@ -349,6 +408,38 @@ TEST_F(AssistantLifecycle, AClickOnTheCharacterIsReportedDownAtThePressAndUpAtTh
         QTest::mousePress(window, c.button, {}, at);
         platform::WaitUntil([&] { return released && log.events.size() >= 3; }, 3000);
         EXPECT_EQ(log.events, c.events);
+    }
+}
+
+TEST_F(AssistantLifecycle, AReleaseThatComesAfterTheDragReportedItIsNotReportedAgain)
+{
+    // A window manager's move may end before the program has read the release, which
+    // then still arrives: the press has had its release already.
+    ASSERT_TRUE(a->AssistOpen(host.get(), 1500, 1500));
+    Window()->setAnimatorWidth(32 * platform::Screen::TwipsPerPixelX());
+    Window()->setAnimatorHeight(32 * platform::Screen::TwipsPerPixelY());
+    QWindow* window = Window()->windowHandle();
+    ASSERT_TRUE(window);
+    QWidget* pic = Window()->Picture1();
+    const QPoint at = pic->mapTo(Window(), QPoint(5, 5));
+    auto lateRelease = [&] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(pic->mapToGlobal(QPoint(5, 5))),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pic, &release);
+    };
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click == 0 ? "first click" : "the next click is reported in full");
+        log.events.clear();
+        bool released = false;
+        QTimer::singleShot(50, host.get(), [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            released = true;
+        });
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        platform::WaitUntil([&] { return released && log.events.size() >= 2; }, 3000);
+        lateRelease();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.events, (QStringList{"AssistMouseDown(1,0)", "AssistMouseUp(1,0)"}));
     }
 }
 

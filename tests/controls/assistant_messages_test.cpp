@@ -592,3 +592,23 @@ TEST_F(AssistantMessages, AWordWiderThanTheWorkingAreaIsBrokenToFitIt)
     EXPECT_EQ(lines.join(QString()), word); // nothing lost or added but the breaks
     EXPECT_LE(bubbleWidth, area.width());
 }
+
+TEST_F(AssistantMessages, AMessageTallerThanTheWorkingAreaShowsTheLinesThatFit)
+{
+    const QRect area = platform::Screen::WorkAreaPx();
+    const QString text = QStringLiteral("word ").repeated(20000);
+    QString caption;
+    QRect bubble, button;
+    PressWhenUp(0, [&](frmBubble* b) {
+        caption = b->MsgText()->Caption();
+        bubble = b->frameGeometry();
+        button = QRect(b->Button(0)->mapToGlobal(QPoint(0, 0)), b->Button(0)->size());
+    });
+    EXPECT_EQ(a->AssistMessage(host.get(), text), 1);
+    EXPECT_LE(bubble.height(), area.height());
+    EXPECT_TRUE(area.contains(button)) << "the button that answers is on the screen";
+    const QStringList lines = caption.split(QLatin1Char('\r'));
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(text.startsWith(lines.join(QString()).chopped(1))); // the text's first lines
+}

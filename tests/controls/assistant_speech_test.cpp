@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The assistant speaks: its speech settings and their errors, utterances and their events,
 // message bubbles read aloud, and the mouth drawn over the frame from the resource file.
+// Inputs that make eSpeak NG fail go through the public members: the host lives on. The
+// speech helper's test-only switch (this program's environment) crashes it on purpose.
 #include "assistant_support.h"
 #include "window_support.h"
 
@@ -13,6 +15,7 @@
 #include "speech/speaker.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace assistant_test;
 using namespace VelmoraHintbox;
@@ -338,4 +341,147 @@ TEST_F(AssistantSpeech, ACharacterWithoutMouthShapesStillSpeaks)
     ASSERT_TRUE(Ended());
     EXPECT_EQ(speech.Count("Begin"), 1);
     EXPECT_EQ(w->Picture1()->findChild<hbctl::MouthOverlay*>(), nullptr);
+}
+
+// ---- what eSpeak NG must not take down -------------------------------------------------------
+
+namespace {
+
+// A character file whose SPEECH\Voice is `voice`.
+QString CharacterWithVoice(const QTemporaryDir& dir, const QString& voice)
+{
+    const QString path = dir.filePath(QStringLiteral("voice.anr"));
+    window_test::WriteResourceFile(path, window_test::Strip(2, 32, 24), 32, 24, {}, {{QStringLiteral("Talk"), QStringLiteral("1;2"), QString()}});
+    storage::Storage s;
+    s.setFlagReadWrite(2);
+    s.Open(path);
+    s.MkDir(QStringLiteral("SPEECH"));
+    const std::int16_t nr = s.FreeStream();
+    s.OpenStream(nr, QStringLiteral("SPEECH\\Voice"));
+    s.WriteLine(nr, voice);
+    s.CloseStream(nr);
+    s.Save();
+    s.Close();
+    return path;
+}
+
+// The control's request reports, as "Complete 3 done" / "... failed: reason".
+struct Completions {
+    QStringList events;
+    void Attach(HelpAssistent* a)
+    {
+        QObject::connect(a, &HelpAssistent::RequestComplete, [this](int n, RequestStatus s, const QString& why) {
+            events << QStringLiteral("Complete %1 %2%3")
+                          .arg(n)
+                          .arg(s == rsDone ? "done" : s == rsCancelled ? "cancelled" : "failed")
+                          .arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        });
+    }
+    bool Has(int n) const
+    {
+        return std::any_of(events.begin(), events.end(),
+                           [&](const QString& e) { return e.startsWith(QStringLiteral("Complete %1 ").arg(n)); });
+    }
+};
+
+} // namespace
+
+TEST_F(AssistantSpeech, VoiceNamesThatWouldOverrunESpeakNGAreRefusedWith2001)
+{
+    // "en+" and 37 letters overran eSpeak NG's variant buffer and ended the program.
+    const QString overrun = QStringLiteral("en+") + QString(37, QLatin1Char('a'));
+    a->setSpeechVoice(QStringLiteral("en"));
+    for (const QString& bad : {overrun, QStringLiteral("en+") + QString(33, QLatin1Char('a')), QStringLiteral("en+../../x"),
+                               QStringLiteral("en+f3+m1"), QString(41, QLatin1Char('e'))}) {
+        EXPECT_EQ(ErrorOf([&] { a->setSpeechVoice(bad); }), 2001) << bad.toStdString();
+        EXPECT_EQ(a->SpeechVoice(), QStringLiteral("en"));
+    }
+    // A variant that is not installed is no voice either; one that is, or a number, is.
+    EXPECT_EQ(ErrorOf([&] { a->setSpeechVoice(QStringLiteral("en+nosuchvariant")); }), 2001);
+    EXPECT_EQ(ErrorOf([&] { a->setSpeechVoice(QStringLiteral("en+Mr serious")); }), 0);
+    EXPECT_EQ(ErrorOf([&] { a->setSpeechVoice(QStringLiteral("en+3")); }), 0);
+
+    // The same name from a saved form, which setSpeechVoice never saw: Speak refuses it.
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("SpeechVoice"), overrun, QString());
+    a->ReadProperties(bag);
+    EXPECT_EQ(ErrorOf([&] { a->Speak(QStringLiteral("Hello")); }), 2001);
+    EXPECT_EQ(speech.events, QStringList());
+}
+
+TEST_F(AssistantSpeech, ACharacterFilesVoiceThatWouldOverrunESpeakNGIsRefusedWith2001)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(a->OpenResource(CharacterWithVoice(dir, QStringLiteral("en+") + QString(37, QLatin1Char('a')))));
+    Completions done;
+    done.Attach(a);
+    EXPECT_EQ(ErrorOf([&] { a->Speak(QStringLiteral("Hello")); }), 2001);
+    // The host's own voice wins over the file's: it speaks.
+    a->setSpeechVoice(QStringLiteral("en"));
+    const int n = a->Speak(QStringLiteral("Hello"));
+    ASSERT_TRUE(platform::WaitUntil([&] { return done.Has(n); }, 20000));
+    EXPECT_EQ(done.events, QStringList{QStringLiteral("Complete %1 done").arg(n)});
+    a->CloseResource();
+}
+
+TEST_F(AssistantSpeech, TextsThatMakeESpeakNGReadFreedMemoryEndAndTheHostGoesOn)
+{
+    // U+0D0D with these voices had eSpeak NG read freed memory. Whatever the engine does
+    // with it now happens in its helper: each utterance ends, as said or as failed.
+    Completions done;
+    done.Attach(a);
+    QList<int> numbers;
+    for (const char* voice : {"en", "de", "fr", "ar"}) {
+        SCOPED_TRACE(voice);
+        a->setSpeechVoice(QString::fromLatin1(voice));
+        const int n = a->Speak(QStringLiteral("Hello ") + QChar(0x0D0D));
+        ASSERT_TRUE(platform::WaitUntil([&] { return done.Has(n); }, 30000));
+        numbers << n;
+    }
+    EXPECT_EQ(speech.Count("Begin"), 4);
+    EXPECT_EQ(speech.Count("End"), 4);
+    for (const QString& e : done.events)
+        EXPECT_TRUE(e.contains(QLatin1String(" done")) || e.contains(QLatin1String(" failed: The speech helper"))) << e.toStdString();
+    a->setSpeechVoice(QStringLiteral("en"));
+    speech.events.clear();
+    const int after = a->Speak(QStringLiteral("Still here."));
+    ASSERT_TRUE(platform::WaitUntil([&] { return done.Has(after); }, 20000));
+    EXPECT_EQ(done.events.last(), QStringLiteral("Complete %1 done").arg(after));
+    EXPECT_EQ(speech.events, (QStringList{"Begin", "Word 0 5", "Word 6 4", "End"}));
+}
+
+TEST_F(AssistantSpeech, ACrashedHelperRaisesSpeechErrorEndsTheUtteranceAndTheNextSpeakWorks)
+{
+    QObject::connect(a, &HelpAssistent::SpeechError, [this](int number, const QString& description) {
+        speech.events << QStringLiteral("Error %1").arg(number);
+        EXPECT_TRUE(description.contains(QLatin1String("ended unexpectedly"))) << description.toStdString();
+    });
+    Completions done;
+    done.Attach(a);
+    const int crashed = a->Speak(QStringLiteral("Now CrashOnPurpose, please."));
+    const int next = a->Speak(QStringLiteral("Hello again."));
+    ASSERT_TRUE(platform::WaitUntil([&] { return done.Has(next); }, 30000));
+    EXPECT_EQ(speech.events, (QStringList{"Begin", "Error 2003", "End", "Begin", "Word 0 5", "Word 6 5", "End"}));
+    ASSERT_EQ(done.events.size(), 2);
+    EXPECT_TRUE(done.events[0].startsWith(QStringLiteral("Complete %1 failed: The speech helper ended unexpectedly").arg(crashed)))
+        << done.events[0].toStdString();
+    EXPECT_EQ(done.events[1], QStringLiteral("Complete %1 done").arg(next));
+}
+
+TEST_F(AssistantSpeech, TheHostMayDeleteTheControlWhenSpeechFails)
+{
+    QPointer<HelpAssistent> control(a);
+    QObject::connect(a, &HelpAssistent::SpeechError, [this] {
+        delete a;
+        a = nullptr;
+    });
+    a->Speak(QStringLiteral("CrashOnPurpose"));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !control; }, 30000));
+    // The process's speech goes on for the next control.
+    HelpAssistent other(host.get());
+    SpeechLog log2;
+    log2.Attach(&other);
+    other.Speak(QStringLiteral("Fine."));
+    ASSERT_TRUE(platform::WaitUntil([&] { return log2.Count("End") == 1; }, 20000));
+    EXPECT_EQ(log2.events.first(), QStringLiteral("Begin"));
 }

@@ -77,6 +77,26 @@ TEST_F(AssistantTeardown, DeletingTheControlDuringItsMessageEndsTheWait)
         EXPECT_TRUE(control.isNull()) << c.name;
         ASSERT_TRUE(host) << c.name;
         EXPECT_TRUE(host->isEnabled()) << c.name;
+        // The message and the assistant went with the control, not at the next answer.
+        ExpectNoMessageLeft(c.name);
+        EXPECT_FALSE(frmAssi::IsInstanceLoaded()) << c.name << ": the assistant stayed";
+        CloseSharedWindows();
+        delete host.data();
+
+        // A host's modal bubble form, on an assistant that was open before.
+        MakeHost();
+        ASSERT_TRUE(control->AssistOpen(host, 1500, 1500));
+        HostBubble user;
+        When([this, &user] { return user.isVisible() && host && !host->isEnabled(); },
+             [this, &c] { c.act(host, control); }, &context);
+        raw = control;
+        raw->AssistUserMessage(host, &user, true);
+        EXPECT_TRUE(control.isNull()) << c.name;
+        EXPECT_FALSE(user.isVisible()) << c.name << ": the host's bubble stayed";
+        EXPECT_FALSE(user.IsLoaded()) << c.name;
+        EXPECT_FALSE(frmAssi::IsInstanceLoaded()) << c.name << ": the assistant stayed";
+        ASSERT_TRUE(host) << c.name;
+        EXPECT_TRUE(host->isEnabled()) << c.name;
         CloseSharedWindows();
         delete host.data();
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window_support.h"
 
+#include "controls/window/frmaniform.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/helpanimation.h"
 #include "platform/commandbutton.h"
@@ -347,6 +348,54 @@ TEST_F(AssistantWindow, RightButtonHidesTheBubbleWithoutDragging)
     EXPECT_EQ(w->Left(), left);
     QTest::mouseDClick(w->Picture1(), Qt::LeftButton);
     EXPECT_TRUE(bubble->isVisible()); // a double-click brings it back
+}
+
+TEST_F(AssistantWindow, AZoomNeverDrawsOnTheZoomWindowThatTheEventLoopIsAboutToFree)
+{
+    // The end of a drag restores a modal bubble twice: from the release, handled one level
+    // deeper inside the drag's wait, and after the drag. The first zoom's window then waits
+    // for its deletion in the event loop while the second zoom lets events run.
+    HelpAnimation::setStepPauseMs(0);
+    auto bubble = Attach();
+    w->setBubbleAnimation(true);
+    w->setBubbleAniSteps(3);
+    w->setModal(true);
+    w->setAnimatorWidth(1920);
+    w->setAnimatorHeight(1920);
+    w->Move(1500, 1500);
+    w->Show();
+    QList<QPointer<frmAniForm>> drawnOn;
+    HelpAnimation::setStepObserver([&](int step) {
+        if (step == 1)
+            drawnOn << frmAniForm::Existing();
+    });
+    struct Deeper : QObject {
+        std::function<void()> run;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            run();
+            return true;
+        }
+    } release;
+    release.run = [&] { w->RestoreBubble(); };
+    bool done = false;
+    QTimer::singleShot(0, w, [&] {
+        QEvent e(QEvent::User);
+        QCoreApplication::sendEvent(&release, &e);
+        w->RestoreBubble();
+        done = true;
+    });
+    platform::WaitUntil([&] { return done; }, 5000);
+    HelpAnimation::setStepObserver({});
+    HelpAnimation::setStepPauseMs(15);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(drawnOn.size(), 2);
+    EXPECT_NE(drawnOn[0].data(), drawnOn[1].data()) << "the second zoom was handed the first one's window";
+    EXPECT_TRUE(bubble->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(drawnOn[0].isNull() && drawnOn[1].isNull()) << "a zoom window stayed";
 }
 
 TEST_F(AssistantWindow, LeftButtonDragsTheWindowAndAModalBubbleFollows)

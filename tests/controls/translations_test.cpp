@@ -8,10 +8,13 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/common/aboutbox.h"
+#include "controls/window/frmassi.h"
+#include "platform/commandbutton.h"
 #include "platform/events.h"
 #include "platform/label.h"
 #include "platform/propertybag.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -91,6 +94,7 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
     control.setBubbleIcon(VelmoraHintbox::msQuestions);
     QStringList shown;
     bool escapeIsCancel = false;
+    QString closeName;
     When([this] { return MessageUp(host.get()); },
          [&] {
              frmBubble* b = frmBubble::Existing();
@@ -99,6 +103,9 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
              for (int i = 0; i < 3; ++i)
                  shown << b->Button(i)->Caption();
              escapeIsCancel = hbctl::EscapeButton(b) == b->Button(2); // "Abbrechen"
+             // The assistant's close button, as a screen reader names it.
+             closeName = QAccessible::queryAccessibleInterface(hbctl::frmAssi::Existing()->CMDClose())
+                             ->text(QAccessible::Name);
              emit b->Button(0)->Click();
          },
          host.get());
@@ -107,6 +114,7 @@ TEST_F(Translations, GermanDefaultCaptionsAndAboutBox)
               1);
     EXPECT_EQ(shown, (QStringList{"OK", "Nein", "Abbrechen"}));
     EXPECT_TRUE(escapeIsCancel) << "Escape presses the translated Cancel";
+    EXPECT_EQ(closeName, QString::fromUtf8("Schlie\u00dfen"));
 
     // Defaults in the user's language are still defaults: nothing is saved for them, and a
     // form saved so shows the captions of whoever opens it.

@@ -160,6 +160,50 @@ TEST_F(Desktop_, DraggingMovesTheWindowThroughTheWindowManager)
     EXPECT_EQ(w->pos(), now);
 }
 
+TEST_F(Desktop_, DraggingWithAModalBubbleUpBringsTheBubbleBackWithItsZoom)
+{
+    // Each drag hides the bubble and ends with it restored, zoom and all, at the new place:
+    // quick clicks, short drags and a long one after another. The sanitized build checks
+    // that nothing freed is touched meanwhile.
+    frmAssi* w = frmAssi::Instance();
+    w->Load();
+    w->setAnimatorWidth(1920);
+    w->setAnimatorHeight(1920);
+    w->Move(3000, 3000);
+    window_test::BubbleFormStub bubble;
+    bubble.Load();
+    bubble.Move(0, 0, 3000, 1800);
+    bubble.bubble->setTriangleHeight(300);
+    w->setThisBubbleForm(&bubble);
+    w->setBubbleAnimation(true);
+    w->setBubbleAniSteps(4);
+    w->setModal(true);
+    HelpAnimation::setStepPauseMs(5);
+    w->Show();
+    w->RestoreBubble();
+    Settle(500);
+    ASSERT_TRUE(bubble.isVisible());
+    const QPoint before = w->pos();
+    for (int round = 0; round < 3; ++round) {
+        const QPoint grip = w->Picture1()->mapToGlobal(QPoint(40, 40));
+        const QString x = QString::number(grip.x());
+        const QString y = QString::number(grip.y());
+        Xdotool({"mousemove", x, y, "click", "1", "sleep", "0.2", "click", "1", "sleep", "0.2", "mousedown", "1",
+                 "sleep", "0.1", "mousemove", QString::number(grip.x() + 5), QString::number(grip.y() + 5), "mouseup", "1",
+                 "sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove", QString::number(grip.x() + 40),
+                 QString::number(grip.y() + 20), "sleep", "0.2", "mousemove", QString::number(grip.x() + 60),
+                 QString::number(grip.y() + 30), "sleep", "0.2", "mouseup", "1"});
+        Settle(600);
+        ASSERT_TRUE(frmAssi::IsInstanceLoaded());
+        EXPECT_TRUE(bubble.isVisible()) << "round " << round;
+    }
+    EXPECT_NE(w->pos(), before);
+    w->setModal(false);
+    w->setThisBubbleForm(nullptr);
+    bubble.Unload();
+    HelpAnimation::setStepPauseMs(15);
+}
+
 TEST_F(Desktop_, ACharacterPlaysFromAResourceFileWithItsBubbleAtEachCorner)
 {
     QTemporaryDir dir;

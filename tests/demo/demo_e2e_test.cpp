@@ -83,7 +83,8 @@ QStringList Items(const QJsonObject& control)
 class Demo {
 public:
     // folder: where the program runs from; empty for the build folder, next to "!Demo.anr".
-    explicit Demo(const QString& folder = QString())
+    // language: the LANG it runs with; empty for the C locale.
+    explicit Demo(const QString& folder = QString(), const QString& language = QString())
     {
         QString program = QStringLiteral(HB_DEMO_PROGRAM);
         if (!folder.isEmpty()) {
@@ -96,6 +97,9 @@ public:
         env.insert("HBDEMO_INSPECT", statePath_);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("QT_QPA_PLATFORM", "xcb");
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("LANG", language.isEmpty() ? QStringLiteral("C") : language);
         // A sanitized build reports the toolkit's process-lifetime caches as leaks at exit.
         if (!env.contains("ASAN_OPTIONS"))
             env.insert("ASAN_OPTIONS", "detect_leaks=0");
@@ -440,6 +444,31 @@ TEST_F(DemoTest, HostBubblesAndTheirButtons)
     EXPECT_TRUE(demo.WaitText("Form1", "Label6", "Hide"));
     EXPECT_TRUE(demo.WaitWindow("frmAssi", false));
 
+    EXPECT_TRUE(demo.Exit());
+}
+
+// The demo in the system's language: the library's own texts and Qt's standard ones.
+TEST_F(DemoTest, SpeaksTheSystemsLanguage)
+{
+    Demo demo(QString(), QStringLiteral("de_DE.UTF-8"));
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    ASSERT_TRUE(demo.Click("Form1", "Command4"));
+    ASSERT_TRUE(demo.WaitWindow("dlgAboutrun"));
+    EXPECT_EQ(demo.Window("dlgAboutrun").value("title").toString(), "Info");
+    Shot("about_de");
+    ASSERT_TRUE(demo.Click("dlgAboutrun", "Command1"));
+    ASSERT_TRUE(demo.WaitWindow("dlgAboutrun", false));
+
+    // The text box's edit menu is Qt's own.
+    ASSERT_TRUE(demo.Click("Form1", "SpeechText", 3));
+    ASSERT_TRUE(demo.WaitWindow("qt_edit_menu"));
+    const QStringList items = Items(demo.Window("qt_edit_menu"));
+    EXPECT_FALSE(items.filter(QRegularExpression(QString::fromUtf8("^&R\u00fcckg\u00e4ngig"))).isEmpty())
+        << items.join(" | ").toStdString();
+    EXPECT_TRUE(items.filter(QRegularExpression("^&Undo")).isEmpty()) << items.join(" | ").toStdString();
+    Shot("edit_menu_de");
+    EXPECT_TRUE(::Run("xdotool", {"key", "Escape"}));
+    EXPECT_TRUE(demo.WaitWindow("qt_edit_menu", false));
     EXPECT_TRUE(demo.Exit());
 }
 

@@ -224,6 +224,23 @@ TEST_F(DesignerCore, SettingsAtTheirDefaultsAreNotSaved)
     EXPECT_EQ(assistent->BubbleBtn3Caption(), QStringLiteral("Cancel"));
 }
 
+TEST_F(DesignerCore, OwnWindowIsASettingSavedOnlyWhenTrue)
+{
+    Load(QString::fromLatin1(designer_test::kForm));
+    auto* assistent = Find<HelpAssistent>("HelpAssistent1");
+    ASSERT_NE(assistent, nullptr);
+    auto* sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), assistent);
+    ASSERT_NE(sheet, nullptr);
+    const int index = sheet->indexOf(QStringLiteral("OwnWindow"));
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(sheet->isVisible(index));
+    EXPECT_FALSE(Saved(QStringLiteral("HelpAssistent1")).contains(QStringLiteral("OwnWindow")));
+    form->cursor()->setWidgetProperty(assistent, QStringLiteral("OwnWindow"), true);
+    EXPECT_EQ(Saved(QStringLiteral("HelpAssistent1")).value(QStringLiteral("OwnWindow")), QStringLiteral("true"));
+    form->cursor()->setWidgetProperty(assistent, QStringLiteral("OwnWindow"), false);
+    EXPECT_FALSE(Saved(QStringLiteral("HelpAssistent1")).contains(QStringLiteral("OwnWindow")));
+}
+
 TEST_F(DesignerCore, SavedFormLoadsBackWithTheSameSettings)
 {
     Load(QString::fromLatin1(designer_test::kForm));

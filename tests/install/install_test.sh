@@ -3,13 +3,15 @@
 # Installs the built tree into a fresh prefix and builds two hosts against that prefix alone:
 # the example with CMake (find_package(hbctl)) and a small host with pkg-config. Both run
 # headless. Arguments: build tree, source tree, the project's version, extra compiler flags
-# (may be empty), and a resource file for the example (may be empty).
+# (may be empty), a resource file for the example (may be empty), and the Python the module
+# was built for (empty when it was not built).
 set -euo pipefail
 build=$1
 source=$2
 version=$3
 flags=${4:-}
 resource=${5:-}
+python=${6:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,6 +59,8 @@ for h in helpassistent.h helpbubble.h helpbutton.h helplabel.h enums.h controlfa
   check test -f "$prefix/include/hbctl/$h"
 done
 check test -x "$prefix/bin/Resmith"
+# The speech helper, where the library looks for it: libexec/hbctl beside the libdir.
+check test -x "$prefix/libexec/hbctl/hbspeechd"
 check test -f "$libdir/cmake/hbctl/hbctlConfig.cmake"
 check test -f "$libdir/pkgconfig/hbctl.pc"
 check test -n "$(find "$prefix" -path '*/qt6/plugins/designer/libhbctl_designer.so')"
@@ -130,12 +134,33 @@ if c++ $flags -o "$work/host" "$source/examples/pkgconfig/host.cpp" $(pkg-config
     # The library's errors reach the host as their own type, with their numbers.
     check grep -q "caught error 91: " <<< "$out"
     check grep -q "caught error 326" <<< "$out"
+    # The installed library found the installed helper (never the build tree's).
+    check grep -q "spoke 2 words" <<< "$out"
   else
     echo "$out"
     fail "the pkg-config host ended with status $?"
   fi
 else
   fail "the pkg-config host did not build"
+fi
+
+# The Python module, under the prefix's Python folder, loading the installed library.
+if [ -n "$python" ]; then
+  module=$(find "$prefix" -name 'hbctl.cpython-*.so' -o -name 'hbctl.abi3.so' | head -n1)
+  check test -n "$module"
+  # A sanitized module in an interpreter that is not: the sanitizer's runtime comes first.
+  preload=()
+  if [ -n "$flags" ]; then preload=(LD_PRELOAD="$(c++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0); fi
+  if [ -n "$module" ]; then
+    if out=$(env -u LD_LIBRARY_PATH "${preload[@]}" PYTHONPATH="$(dirname "$module")" timeout 60 "$python" -c \
+               'import sys; from PyQt6.QtWidgets import QApplication; import hbctl; app = QApplication(sys.argv); print(hbctl.__file__, hbctl.HbctlVersion(), hbctl.HelpAssistent().AssistTitle)' 2>&1); then
+      echo "$out"
+      check grep -q -F "$module $version" <<< "$out"
+    else
+      echo "$out"
+      fail "the installed Python module did not load"
+    fi
+  fi
 fi
 
 # Character authoring: the tools and the CMake function come with the package; the
@@ -145,6 +170,54 @@ check test -f "$libdir/cmake/hbctl/hbctl-character.cmake"
 check test -f "$example/Example.anr"
 check "$prefix/bin/hbview" --check "$example/Example.anr"
 check grep -q '^Usage: Resmith' <("$prefix/bin/Resmith" --help)
+
+# A project of characters alone: no C++ compiler, nothing of Qt's package, only the tools.
+chars="$work/characters"
+mkdir -p "$chars"
+python3 - "$chars/dot.bmp" << 'PY'
+import struct, sys
+w, h = 8, 4  # two 4 x 4 frames, 24 bits, rows bottom-up
+rows = b''.join(bytes((90, 200, 40 * (x // 4))) for x in range(w))  # blue, green, red
+stride = (w * 3 + 3) // 4 * 4
+pixels = (rows + b'\0' * (stride - len(rows))) * h
+head = struct.pack('<2sIHHI', b'BM', 54 + len(pixels), 0, 0, 54)
+info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(pixels), 3780, 3780, 0, 0)
+open(sys.argv[1], 'wb').write(head + info + pixels)
+PY
+printf '%s\r\n' 'Silent' 'OpenFile dot.anr' 'MkDir INFO' 'OpenStream INFO\Version' 'WriteLine Velmora Hintbox 1.0' \
+  'CloseStream' 'OpenStream INFO\Width' 'WriteLine 4' 'CloseStream' 'OpenStream INFO\Height' 'WriteLine 4' \
+  'CloseStream' 'MkDir BITMAPS' 'ImportBitmapFile dot.bmp BITMAPS\Dot' 'MkDir ANIMATIONS' 'MkDir ANIMATIONS\Blink' \
+  'OpenStream ANIMATIONS\Blink\Bitmap' 'WriteLine Dot' 'CloseStream' 'OpenStream ANIMATIONS\Blink\Course' \
+  'WriteLine 1;300,2;300' 'CloseStream' 'SaveFile' 'CloseFile' > "$chars/dot.rsc"
+cat > "$chars/CMakeLists.txt" << 'CML'
+cmake_minimum_required(VERSION 3.25)
+project(characters NONE)
+find_package(hbctl 1.0 REQUIRED)
+if(hbctl_LIBRARY_FOUND OR TARGET hbctl::hbctl OR NOT TARGET hbctl::Resmith)
+  message(FATAL_ERROR "a project without C++ gets the character tools alone")
+endif()
+hbctl_add_character(dot SCRIPT dot.rsc OUTPUT dot.anr CHECK)
+CML
+# No compiler to be found either: the project must not look for one.
+if env CC=/nonexistent/cc CXX=/nonexistent/c++ cmake -S "$chars" -B "$chars/build" -G Ninja \
+     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF > "$work/chars-configure.log" 2>&1 \
+   && cmake --build "$chars/build" > "$work/chars-build.log" 2>&1; then
+  echo "ok: a character-only project built"
+  check "$prefix/bin/hbview" --check --quiet "$chars/build/dot.anr"
+  # A Silent script and a clean check print nothing into the build.
+  check test -z "$(grep -v -E '^\[[0-9]+/[0-9]+\] ' "$work/chars-build.log")"
+else
+  cat "$work"/chars-*.log
+  fail "the character-only project did not build"
+fi
+# A mistake in the script: the build shows its file:line: diagnostic, on a line of its own.
+sed -i 's/^MkDir BITMAPS/MkDri BITMAPS/' "$chars/dot.rsc"
+if cmake --build "$chars/build" > "$work/chars-broken.log" 2>&1; then
+  fail "a broken character script built"
+else
+  check grep -qxF "$chars/dot.rsc:13: No command. Unknown keyword \"MkDri\"; did you mean \"MkDir\"?" "$work/chars-broken.log"
+  check test ! -e "$chars/build/dot.anr"
+fi
 
 echo "$failures failed"
 test "$failures" -eq 0

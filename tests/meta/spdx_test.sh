@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Every source file of the project carries its licence as an SPDX line near its top.
+# Every source file of the project carries its licence as an SPDX line near its top; fuzz
+# corpora are inputs, not sources, and stay byte for byte what they are.
 set -euo pipefail
 root=$1
 cd "$root"
-missing=$(find . \( -path ./build -o -path './build-*' -o -path ./.git -o -path ./.cache \) -prune -o -type f \
+missing=$(find . \( -path ./build -o -path './build-*' -o -path ./.git -o -path ./.cache -o -path ./fuzz/corpus \) -prune -o -type f \
   \( -name '*.cpp' -o -name '*.h' -o -name '*.cmake' -o -name CMakeLists.txt -o -name '*.sh' -o -name '*.py' \
      -o -name '*.ui' -o -name '*.rsc' -o -name '*.in' -o -name '*.map' -o -path './scripts/*' -o -path './.ci/*' \) \
   -print | sort | while read -r f; do

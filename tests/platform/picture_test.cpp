@@ -131,8 +131,6 @@ TEST(Picture, BitmapFilesLoadAsTheImageReaderReadsThemAndSaveUnchanged)
     QByteArray gap = Bmp24(5, 3);
     gap.insert(54, QByteArray(10, 'x'));
     qToLittleEndian<quint32>(64, reinterpret_cast<uchar*>(gap.data()) + 10); // pixels further on
-    QByteArray cut = Bmp24(5, 3);
-    cut.chop(20); // pixel rows missing
     const Case cases[] = {
         {"rows without padding", Bmp24(4, 3)},
         {"rows padded by one to three bytes", Bmp24(5, 7)},
@@ -141,7 +139,6 @@ TEST(Picture, BitmapFilesLoadAsTheImageReaderReadsThemAndSaveUnchanged)
         {"bytes after the pixels", Bmp24(3, 2, 3780, 9)},
         {"no resolution", Bmp24(9, 2, 0)},
         {"pixels after a gap", gap},
-        {"pixel rows cut short", cut},
         {"8 bits with a colour table", Encode(indexed, "BMP")},
         {"32 bits", Encode(withAlpha, "BMP")},
         {"written by the image writer", Encode(Sample(), "BMP")},
@@ -154,13 +151,83 @@ TEST(Picture, BitmapFilesLoadAsTheImageReaderReadsThemAndSaveUnchanged)
             continue;
         EXPECT_EQ(p.kind(), Picture::Kind::Bitmap) << c.what;
         EXPECT_EQ(p.Image().format(), expected.format()) << c.what;
-        if (std::string(c.what) != "pixel rows cut short") { // the reader leaves the missing rows undefined
-            EXPECT_EQ(p.Image(), expected) << c.what;
-        }
+        EXPECT_EQ(p.Image(), expected) << c.what;
         EXPECT_EQ(p.Image().dotsPerMeterX(), expected.dotsPerMeterX()) << c.what;
         EXPECT_EQ(p.Image().dotsPerMeterY(), expected.dotsPerMeterY()) << c.what;
         EXPECT_EQ(p.Save(), c.bytes) << c.what << ": saved as loaded, byte for byte";
     }
+}
+
+TEST(Picture, BitmapFilesCutShortAreNoPicture)
+{
+    // The image reader makes up what is missing; a picture must not.
+    QImage indexed(7, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(1);
+    QImage withAlpha(6, 5, QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(10, 20, 30, 128));
+    // 4 x 2 pixels of 8 bits, run-length coded: a run of four, end of line, a run of four,
+    // end of bitmap.
+    QByteArray rle(54 + 2 * 4, '\0');
+    auto* p = reinterpret_cast<uchar*>(rle.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(54 + 8, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(4, p + 18);
+    qToLittleEndian<qint32>(2, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(8, p + 28);
+    qToLittleEndian<quint32>(1, p + 30); // BI_RLE8
+    qToLittleEndian<quint32>(8, p + 34);
+    qToLittleEndian<quint32>(2, p + 46);
+    rle.append(QByteArray::fromHex("0401000004000001"));
+    qToLittleEndian<quint32>(static_cast<quint32>(rle.size()), reinterpret_cast<uchar*>(rle.data()) + 2);
+    ASSERT_FALSE(Picture::FromBytes(rle).IsEmpty()) << "whole, it is a picture";
+
+    const struct {
+        const char* what;
+        QByteArray whole;
+        qsizetype keep;
+    } cases[] = {
+        {"24 bits, the first 60 bytes", Bmp24(5, 3), 60},
+        {"24 bits, the last row short by a byte", Bmp24(5, 3), 54 + 3 * 16 - 1},
+        {"24 bits, top-down, a row missing", Bmp24(6, -4), 54 + 3 * 20},
+        {"24 bits, within the information header", Bmp24(5, 3), 40},
+        {"8 bits, within the colour table", Encode(indexed, "BMP"), 54 + 6},
+        {"8 bits, the last row short", Encode(indexed, "BMP"), Encode(indexed, "BMP").size() - 1},
+        {"32 bits, the last pixel short", Encode(withAlpha, "BMP"), Encode(withAlpha, "BMP").size() - 2},
+        {"32 bits with channel masks, a row missing", Picture::EncodeBmp(withAlpha),
+         Picture::EncodeBmp(withAlpha).size() - 6 * 4},
+        {"run-length coded, the end missing", rle, rle.size() - 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(Picture::FromBytes(c.whole).IsEmpty()) << c.what << ": whole";
+        EXPECT_TRUE(Picture::FromBytes(c.whole.left(c.keep)).IsEmpty()) << c.what;
+    }
+}
+
+// A picture with an alpha channel comes back with it: a mouth drawn over a frame needs its
+// soft edges. Opaque pictures stay plain 24-bit bitmaps.
+TEST(Picture, AlphaSurvivesTheBitmapFile)
+{
+    QImage soft(3, 2, QImage::Format_ARGB32);
+    soft.setPixel(0, 0, qRgba(200, 40, 40, 255));
+    soft.setPixel(1, 0, qRgba(200, 40, 40, 128));
+    soft.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    soft.setPixel(0, 1, qRgba(10, 20, 30, 1));
+    soft.setPixel(1, 1, qRgba(255, 255, 255, 254));
+    soft.setPixel(2, 1, qRgba(90, 80, 70, 64));
+    const QByteArray bytes = Picture::EncodeBmp(soft);
+    const Picture back = Picture::FromBytes(bytes);
+    ASSERT_FALSE(back.IsEmpty());
+    EXPECT_TRUE(back.Image().hasAlphaChannel());
+    EXPECT_EQ(back.Image().convertToFormat(QImage::Format_ARGB32), soft);
+    EXPECT_EQ(ReaderImage(bytes).convertToFormat(QImage::Format_ARGB32), soft) << "any reader sees the alpha";
+
+    const QByteArray opaque = Picture::EncodeBmp(Sample());
+    EXPECT_EQ(qFromLittleEndian<quint32>(opaque.constData() + 14), 40u);
+    EXPECT_EQ(qFromLittleEndian<quint16>(opaque.constData() + 28), 24u);
 }
 
 TEST(Picture, OnlyUnchangedWindowsBitmapsKeepTheirFile)

@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,21 @@ using namespace platform;
 namespace {
 
 using testing_support::SquareWave;
+
+#ifdef HB_SOUND_DISK
+// The device changes on its own threads, which post no events: the loop is woken to look.
+bool Becomes(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QTimer look;
+    look.start(5);
+    return WaitUntil(condition, timeoutMs);
+}
+
+bool StatusBecomes(Sound::DeviceState state)
+{
+    return Becomes([state] { return Sound::DeviceStatus() == state; });
+}
+#endif
 
 } // namespace
 
@@ -176,6 +193,64 @@ TEST_F(SoundTest, StoppingTheStreamDropsWhatIsNotPlayedAndIgnoresItsWriter)
     qputenv("SDL_DISKAUDIODELAY", "0");
 }
 
+// The device runs only while something plays: it pauses, then closes after silence, and
+// the driver lets go of its file; the next sound opens it again.
+TEST_F(SoundTest, TheDeviceRunsOnlyWhileSomethingPlaysAndClosesAfterSilence)
+{
+    Sound::Shutdown();
+    qunsetenv("SDL_DISKAUDIODELAY"); // real time: the driver's file grows while the device runs
+    Sound::SetIdleLimits(50, 400);
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Closed);
+    ASSERT_TRUE(Sound::Play(SquareWave(4410, 8000))); // a tenth of a second
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Playing);
+    ASSERT_TRUE(StatusBecomes(Sound::DeviceState::Paused));
+    EXPECT_FALSE(Sound::IsPlaying());
+    ASSERT_TRUE(StatusBecomes(Sound::DeviceState::Closed));
+    const qint64 closedAt = QFile(output_).size();
+    EXPECT_GE(closedAt, 4410 * 4); // the sound, in 16-bit stereo
+    ProcessEventsFor(200);
+    EXPECT_EQ(QFile(output_).size(), closedAt);
+    // Stopping needs no device to be opened; a new sound opens one.
+    EXPECT_TRUE(Sound::Stop());
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Closed);
+    ASSERT_TRUE(Sound::Play(SquareWave(44100, 8000)));
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Playing);
+    EXPECT_TRUE(Sound::IsPlaying());
+    Sound::Shutdown();
+    Sound::SetIdleLimits(250, 3000);
+    qputenv("SDL_DISKAUDIODELAY", "0");
+}
+
+// A stream whose writer may still send samples pauses the device but does not close it,
+// and the next samples play at once; finished, the device closes and the position stays.
+TEST_F(SoundTest, AnUnfinishedStreamKeepsTheDeviceOpen)
+{
+    Sound::Shutdown();
+    qunsetenv("SDL_DISKAUDIODELAY");
+    Sound::SetIdleLimits(20, 100);
+    const int stream = SoundStream::Begin(22050);
+    const std::vector<qint16> level(2205, 5000); // 100 ms
+    SoundStream::Write(stream, level.data(), static_cast<int>(level.size()));
+    // All that reached the device has played (the resampler holds the last frames back
+    // until the stream is finished).
+    ASSERT_TRUE(StatusBecomes(Sound::DeviceState::Paused));
+    ASSERT_TRUE(Becomes([] { return SoundStream::PlayedMs() >= SoundStream::WrittenMs(); }));
+    EXPECT_GT(SoundStream::PlayedMs(), 50);
+    ProcessEventsFor(400); // four times the time after which an idle device closes
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Paused);
+    SoundStream::Write(stream, level.data(), static_cast<int>(level.size()));
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Playing);
+    SoundStream::Finish(stream);
+    ASSERT_TRUE(Becomes([] { return SoundStream::PlayedMs() >= SoundStream::WrittenMs(); }));
+    ASSERT_TRUE(StatusBecomes(Sound::DeviceState::Closed));
+    EXPECT_NEAR(SoundStream::PlayedMs(), 200, 1);
+    EXPECT_NEAR(SoundStream::WrittenMs(), 200, 1);
+    EXPECT_TRUE(SoundStream::OnDevice());
+    Sound::Shutdown();
+    Sound::SetIdleLimits(250, 3000);
+    qputenv("SDL_DISKAUDIODELAY", "0");
+}
+
 TEST_F(SoundTest, BytesThatAreNoWaveFilePlayNothing)
 {
     EXPECT_FALSE(Sound::Play(QByteArray("0")));
@@ -195,6 +270,7 @@ TEST_F(SoundTest, WithoutADriverThereIsNoDeviceAndNothingFails)
     EXPECT_FALSE(Sound::Play(SquareWave(100, 100)));
     EXPECT_FALSE(Sound::Stop());
     EXPECT_FALSE(Sound::IsPlaying());
+    EXPECT_EQ(Sound::DeviceStatus(), Sound::DeviceState::Closed);
 }
 
 TEST_F(SoundTest, WithoutADeviceTheStreamPlaysByTheClock)

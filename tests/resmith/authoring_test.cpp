@@ -48,10 +48,12 @@ protected:
         storage::Storage Storage1;
         Interpreter interpreter(console, Storage1);
         interpreter.setDiagnostics([this](const QString& line) { diagnostics << line; });
-        interpreter.setSearchBesideScript(batch);
+        interpreter.setBatch(batch);
         const int status = interpreter.Run(name);
         inputs = interpreter.InputFiles();
         saved = interpreter.SavedFiles();
+        savedNames = interpreter.SavedNames();
+        silentScript = interpreter.SilentScript();
         return status;
     }
 
@@ -92,6 +94,8 @@ protected:
     QStringList diagnostics;
     QStringList inputs;
     QStringList saved;
+    QStringList savedNames;
+    bool silentScript = false;
     QTemporaryDir dir_;
     QString oldCwd_;
 };
@@ -170,6 +174,27 @@ TEST_F(Authoring, ImportSpriteSheetCutsRowsLeftToRightAndBlendsAlpha)
     EXPECT_EQ(qRed(half), qBlue(half));
 }
 
+TEST_F(Authoring, ImportDoubleBitmapStoresTheStripAtTwiceItsSizeBesideTheOther)
+{
+    QImage sheet(8, 3, QImage::Format_RGB32);
+    sheet.fill(kRed);
+    ASSERT_TRUE(sheet.save("sheet.png"));
+    QImage twice(16, 6, QImage::Format_ARGB32);
+    twice.fill(qRgba(0, 0, 255, 128));
+    ASSERT_TRUE(twice.save("sheet@2x.png"));
+    ASSERT_EQ(Run(Crlf({"Silent", "OpenFile c.anr", "ImportSpriteSheet sheet.png Jump 2 1",
+                        "ImportDoubleBitmap sheet@2x.png Jump", "SaveFile"})),
+              0)
+        << console.Text().toStdString();
+    EXPECT_TRUE(console.Text().contains(
+        QStringLiteral("Load double-resolution strip from sheet@2x.png into stream BITMAPS2X\\Jump  OK")));
+    const QImage stored = Picture("c.anr", "BITMAPS2X\\Jump");
+    ASSERT_EQ(stored.size(), QSize(16, 6));
+    // Drawn for a 200 % screen over whatever is behind: the alpha channel stays.
+    EXPECT_EQ(qAlpha(stored.pixel(3, 3)), 128);
+    EXPECT_EQ(Picture("c.anr", "BITMAPS\\Jump").size(), QSize(8, 3));
+}
+
 // Each bad import stops the run with its report, on the log and on standard error.
 TEST_F(Authoring, BadImportsAreReportedWithScriptAndLine)
 {
@@ -180,25 +205,41 @@ TEST_F(Authoring, BadImportsAreReportedWithScriptAndLine)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no picture");
     text.close();
+    ASSERT_TRUE(QDir().mkdir("art"));
+    const QString here = QDir::currentPath();
     struct Case {
         QStringList lines;
         QString report; // the log line after "Error in line n"
+        QString detail; // what the diagnostic adds to it
     } cases[] = {
         {{"ImportSpriteSheet sheet.png Jump 3 1"},
-         QStringLiteral("380 A sheet of 10 x 4 pixels cannot be cut into 3 columns and 1 rows.")},
+         QStringLiteral("380 A sheet of 10 x 4 pixels cannot be cut into 3 columns and 1 rows."), {}},
         {{"ImportSpriteSheet sheet.png Jump 0 1"},
-         QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])")},
+         QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])"), {}},
         {{"ImportSpriteSheet sheet.png Jump 2 1 0"},
-         QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])")},
-        {{"ImportGifAnimation walk.gif"}, QStringLiteral("Not correct argument (source animation)")},
-        {{"ImportGifAnimation missing.gif Walk"}, QStringLiteral("53 File not found.")},
-        {{"ImportGifAnimation notes.txt Walk"}, QStringLiteral("481 Invalid picture.")},
-        {{"ImportSpriteSheet notes.txt Walk 1 1"}, QStringLiteral("481 Invalid picture.")},
+         QStringLiteral("Not correct argument (source animation columns rows [time 1-65535])"), {}},
+        {{"ImportGifAnimation walk.gif"}, QStringLiteral("Not correct argument (source animation)"), {}},
+        {{"ImportGifAnimation missing.gif Walk"}, QStringLiteral("53 File not found."),
+         "Looked for missing.gif in: " + here + "."},
+        {{"ImportBitmapFile art/missing.bmp BITMAPS\\A"}, QStringLiteral("53 File not found."),
+         "Looked for art/missing.bmp in: " + here + "/art."},
+        {{"ImportBitmapFile /nowhere/a.bmp BITMAPS\\A"}, QStringLiteral("53 File not found."),
+         "/nowhere/a.bmp does not exist."},
+        {{"ImportSpriteSheet art Jump 1 1"}, QStringLiteral("53 File not found."), "art is a folder, not a file."},
+        {{"ImportWaveFile missing.wav WAVS\\A"}, QStringLiteral("1004 Invalid Filename."),
+         "Looked for missing.wav in: " + here + "."},
+        {{"ImportGifAnimation notes.txt Walk"}, QStringLiteral("481 Invalid picture."), {}},
+        {{"ImportSpriteSheet notes.txt Walk 1 1"}, QStringLiteral("481 Invalid picture."), {}},
         {{"MkDir INFO", "OpenStream INFO\\Width", "WriteLine 64", "CloseStream", "ImportSpriteSheet sheet.png Jump 2 1"},
-         QStringLiteral("380 Frames of 5 x 4 pixels do not fit INFO\\Width 64.")},
+         QStringLiteral("380 Frames of 5 x 4 pixels do not fit INFO\\Width 64."), {}},
         {{"ImportSpriteSheet sheet.png Jump 2 1", "ImportSpriteSheet sheet.png Jump 2 1"},
-         QStringLiteral("1113 File Already Exists.")},
-        {{"SetBackColor red"}, QStringLiteral("Not correct argument (#RRGGBB)")},
+         QStringLiteral("1113 File Already Exists."), "(BITMAPS\\Jump)"},
+        {{"SetBackColor red"}, QStringLiteral("Not correct argument (#RRGGBB)"), {}},
+        {{"ImportDoubleBitmap sheet.png"}, QStringLiteral("Not correct argument (source bitmap)"), {}},
+        {{"ImportDoubleBitmap sheet.png Jump"},
+         QStringLiteral("380 Import BITMAPS\\Jump before its double-resolution strip."), {}},
+        {{"ImportSpriteSheet sheet.png Jump 2 1", "ImportDoubleBitmap sheet.png Jump"},
+         QStringLiteral("380 sheet.png is 10 x 4 pixels, twice BITMAPS\\Jump is 20 x 8."), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.join(" | ").toStdString());
@@ -210,7 +251,8 @@ TEST_F(Authoring, BadImportsAreReportedWithScriptAndLine)
         const QStringList log = console.Text().split(QStringLiteral("\r\n"));
         ASSERT_GE(log.size(), 4);
         EXPECT_EQ(log[log.size() - 3], c.report);
-        EXPECT_EQ(diagnostics, QStringList{QStringLiteral("build.rsc:%1: %2").arg(script.size()).arg(c.report)});
+        const QString reason = c.detail.isEmpty() ? c.report : c.report + ' ' + c.detail;
+        EXPECT_EQ(diagnostics, QStringList{QStringLiteral("build.rsc:%1: %2").arg(script.size()).arg(reason)});
         EXPECT_FALSE(QFile::exists("c.anr")) << "a file made by the failed run was left behind";
     }
 }
@@ -222,7 +264,8 @@ TEST_F(Authoring, ReportsAndWarningsOnStandardErrorInGnuForm)
         int status;
         QStringList diagnostics;
     } cases[] = {
-        {{"OpenFile a.anr", "  OpenFile b.anr"}, 1, {"build.rsc:2: No command."}},
+        {{"OpenFile a.anr", "  OpenFile b.anr"}, 1,
+         {"build.rsc:2: No command. The line begins with a blank; write \"OpenFile\" in the line's first column."}},
         {{"", "OpenFile a.anr", "CloseStream"}, 1, {"build.rsc:3: 1006 Stream Not Open."}},
         {{"OpenFile a.anr", "MkDir INFO", "CloseFile"}, 0,
          {"build.rsc:3: warning: CloseFile drops the unsaved changes to a.anr (no SaveFile since they were made)"}},
@@ -243,14 +286,156 @@ TEST_F(Authoring, ReportsAndWarningsOnStandardErrorInGnuForm)
     EXPECT_FALSE(console.Text().contains(QStringLiteral("warning")));
 }
 
-TEST_F(Authoring, MissingScriptIsReportedOnStandardError)
+TEST_F(Authoring, ScriptsThatCannotRunSayWhyOnStandardError)
 {
-    storage::Storage Storage1;
-    Interpreter interpreter(console, Storage1);
-    interpreter.setDiagnostics([this](const QString& line) { diagnostics << line; });
-    EXPECT_EQ(interpreter.Run(QStringLiteral("nothing.rsc")), resmith::ExitFailed);
-    EXPECT_EQ(diagnostics,
-              QStringList{"nothing.rsc: no such script file (an ordinary, readable file is expected)"});
+    ASSERT_TRUE(QDir().mkdir("folder.rsc"));
+    QFile hidden(".hidden.rsc");
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    const struct {
+        QString path;
+        QString diagnostic;
+    } cases[] = {
+        {"nothing.rsc", "nothing.rsc: no such script file"},
+        {"folder.rsc", "folder.rsc: a folder, not a script file"},
+        {".hidden.rsc", ".hidden.rsc: a hidden file is not run as a script"},
+        {"  ", "Resmith: the script's path is blank (Resmith --help shows the usage)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        console = RecordingConsole();
+        diagnostics.clear();
+        storage::Storage Storage1;
+        Interpreter interpreter(console, Storage1);
+        interpreter.setDiagnostics([this](const QString& line) { diagnostics << line; });
+        EXPECT_EQ(interpreter.Run(c.path), resmith::ExitFailed);
+        EXPECT_EQ(diagnostics, QStringList{c.diagnostic});
+        // The log keeps its own words, path and text run together.
+        EXPECT_TRUE(console.Text().contains("\r\n" + c.path + "is not script file...\r\n"));
+    }
+}
+
+// The log says "No command." and nothing more; the diagnostic says what the line holds and
+// which command was probably meant.
+TEST_F(Authoring, NoCommandNamesTheKeywordAndTheNearestCommand)
+{
+    const struct {
+        QString line;
+        QString hint;
+    } cases[] = {
+        {"Opnefile a.anr", "Unknown keyword \"Opnefile\"; did you mean \"OpenFile\"?"},
+        {"mkdri INFO", "Unknown keyword \"mkdri\"; did you mean \"MkDir\"?"},
+        {"SAVEFIL", "Unknown keyword \"SAVEFIL\"; did you mean \"SaveFile\"?"},
+        {"Pasue 2", "Unknown keyword \"Pasue\"; did you mean \"Pause\"?"},
+        {"ImportGifAnimations a.gif A", "Unknown keyword \"ImportGifAnimations\"; did you mean \"ImportGifAnimation\"?"},
+        {"Frobnicate now", "Unknown keyword \"Frobnicate\"."},
+        {"Cd INFO", "Unknown keyword \"Cd\"."},
+        {"  MkDir INFO", "The line begins with a blank; write \"MkDir\" in the line's first column."},
+        {" Whatever", "The line begins with a blank; a command begins in the line's first column."},
+        {"OpenFile\ta.anr", "Unknown keyword \"OpenFile\ta.anr\": a tab separates nothing, put one blank after \"OpenFile\"."},
+        {"*/", "\"*/\" ends a comment block only after a line beginning with \"/*\"."},
+        {QString(60, 'x'), "Unknown keyword \"" + QString(40, 'x') + QChar(0x2026) + "\"."},
+        {QString("Mk") + QChar(7) + "Dir", QString("Unknown keyword \"Mk") + QChar(0xFFFD) + "Dir\"; did you mean \"MkDir\"?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        console = RecordingConsole();
+        diagnostics.clear();
+        EXPECT_EQ(Run(Crlf({"; a comment", c.line})), resmith::ExitFailed);
+        EXPECT_EQ(diagnostics, QStringList{"build.rsc:2: No command. " + c.hint});
+        EXPECT_TRUE(console.Text().endsWith("\r\nError in line 2\r\nNo command.\r\n---> " + c.line + "\r\nPress any key."));
+    }
+}
+
+TEST(ResmithKeywords, ClosestCommandOnlyWhenNearEnough)
+{
+    const struct {
+        QString keyword;
+        QString closest;
+    } cases[] = {
+        {"del", "Del"},       {"Dl", "Del"},           {"Dle", "Del"},           {"chdri", "ChDir"},
+        {"SaveAss", "SaveAs"}, {"WriteLn", "WriteLine"}, {"closestram", "CloseStream"}, {"Sav", ""},
+        {"", ""},             {"Silence", "Silent"},   {"x", ""},                 {QString(100000, 'a'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword.left(20).toStdString());
+        EXPECT_EQ(resmith::ClosestCommand(c.keyword), c.closest);
+    }
+    EXPECT_EQ(Interpreter::Keywords().size(), 20);
+    EXPECT_TRUE(Interpreter::Keywords().contains("ImportDoubleBitmap"));
+    EXPECT_EQ(Interpreter::Keywords().first(), "Silent");
+}
+
+// A batch run is for a build, which wants a file: one made and never saved fails the run
+// and is removed, and so does a run that saves nothing.
+TEST_F(Authoring, BatchRunsThatLeaveTheirOutputUnsavedFail)
+{
+    ASSERT_EQ(Run(Crlf({"OpenFile kept.anr", "MkDir A", "SaveFile", "CloseFile"})), 0);
+    const struct {
+        QStringList lines;
+        int status;
+        QStringList diagnostics;
+        QStringList left; // .anr files there afterwards
+    } cases[] = {
+        {{"OpenFile out.anr", "MkDir INFO"}, 1,
+         {"build.rsc:1: out.anr is made here but never saved, so it is removed (SaveFile missing?)"}, {"kept.anr"}},
+        {{"Silent", "OpenFile out.anr", "CloseFile"}, 1,
+         {"build.rsc:2: out.anr is made here but never saved, so it is removed (SaveFile missing?)"}, {"kept.anr"}},
+        {{"OpenFile a.anr", "SaveFile", "CloseFile", "OpenFile b.anr", "MkDir X", "CloseFile"}, 1,
+         {"build.rsc:6: warning: CloseFile drops the unsaved changes to b.anr (no SaveFile since they were made)",
+          "build.rsc:4: b.anr is made here but never saved, so it is removed (SaveFile missing?)"},
+         {"a.anr", "kept.anr"}},
+        {{"OpenFile kept.anr", "MkDir B"}, 1, {"build.rsc:1: kept.anr is opened here but never saved (SaveFile missing?)"},
+         {"kept.anr"}},
+        {{"; nothing to do"}, 1, {"build.rsc: the script saves no file (a build needs OpenFile ... SaveFile)"}, {"kept.anr"}},
+        {{"OpenFile a.anr", "SaveFile", "CloseFile"}, 0, {}, {"a.anr", "kept.anr"}},
+        {{"OpenFile kept.anr", "Compress small.anr", "CloseFile"}, 0, {}, {"kept.anr", "small.anr"}},
+        // Saved once and changed again: the output exists, the lost change is a warning.
+        {{"OpenFile a.anr", "SaveFile", "MkDir C"}, 0,
+         {"build.rsc: warning: the script ended with unsaved changes to a.anr; they are dropped (SaveFile missing?)"},
+         {"a.anr", "kept.anr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.join(" | ").toStdString());
+        for (const QString& f : QDir().entryList({"*.anr"}))
+            if (f != u"kept.anr")
+                QFile::remove(f);
+        console = RecordingConsole();
+        console.setUnattended(true);
+        diagnostics.clear();
+        EXPECT_EQ(Run(Crlf(c.lines), QStringLiteral("build.rsc"), true), c.status);
+        EXPECT_EQ(diagnostics, c.diagnostics);
+        EXPECT_EQ(QDir().entryList({"*.anr"}, QDir::Files, QDir::Name), c.left);
+    }
+    // Outside a batch run the script is only run, as it always was.
+    QFile::remove("out.anr");
+    diagnostics.clear();
+    EXPECT_EQ(Run(Crlf({"OpenFile out.anr", "CloseFile"})), 0);
+    EXPECT_TRUE(QFile::exists("out.anr"));
+    EXPECT_TRUE(diagnostics.isEmpty());
+}
+
+TEST_F(Authoring, BatchRunsWarnWhenTheyKeepAFileTheyWereToReplace)
+{
+    ASSERT_EQ(Run(Crlf({"OpenFile old.anr", "SaveFile", "CloseFile"})), 0);
+    console = RecordingConsole();
+    console.setUnattended(true);
+    EXPECT_EQ(Run(Crlf({"OpenFile new.anr", "SaveFile", "SaveAs old.anr"}), QStringLiteral("build.rsc"), true), 0);
+    EXPECT_EQ(diagnostics, QStringList{"build.rsc:3: warning: old.anr exists and is kept: a batch run answers the "
+                                       "overwrite question with n (SetOverWrite 1 before this line replaces it)"});
+    EXPECT_TRUE(console.Text().endsWith("File old.anr overwrite (y/n)? N"));
+}
+
+TEST_F(Authoring, WhatARunSavedAndWhetherItWasSilent)
+{
+    EXPECT_EQ(Run(Crlf({"Silent", "OpenFile a.anr", "SaveFile", "SaveAs b.anr", "SaveFile", "Compress c.anr", "CloseFile"})), 0);
+    EXPECT_EQ(savedNames, (QStringList{"a.anr", "b.anr", "c.anr"}));
+    EXPECT_EQ(saved, (QStringList{Path("a.anr"), Path("b.anr"), Path("b.anr"), Path("c.anr")}));
+    EXPECT_TRUE(silentScript);
+    // Silent later in the script switches the window on; the script was not silent.
+    EXPECT_EQ(Run(Crlf({"OpenFile a.anr", "Silent", "CloseFile"})), 0);
+    EXPECT_FALSE(silentScript);
+    EXPECT_TRUE(savedNames.isEmpty());
 }
 
 TEST_F(Authoring, FailedRunRemovesOnlyFilesItMadeAndNeverSaved)
@@ -298,6 +483,7 @@ TEST(ResmithCommandLine, OnlyTheExactOptionFormsAreOptions)
         bool batch;
         QString depfile;
         QString script;
+        bool verbose = false;
     } cases[] = {
         {{"--help"}, Mode::Help, false, {}, {}},
         {{"-h"}, Mode::Help, false, {}, {}},
@@ -306,6 +492,10 @@ TEST(ResmithCommandLine, OnlyTheExactOptionFormsAreOptions)
         {{"my", "script.rsc"}, Mode::Run, false, {}, "my script.rsc"},
         {{"--batch", "a", "b.rsc"}, Mode::Run, true, {}, "a b.rsc"},
         {{"--batch", "--depfile", "x.d", "c.rsc"}, Mode::Run, true, "x.d", "c.rsc"},
+        {{"--batch", "--verbose", "--depfile", "x.d", "c.rsc"}, Mode::Run, true, "x.d", "c.rsc", true},
+        {{"--batch", "--depfile", "x.d", "--verbose", "c.rsc"}, Mode::Run, true, "x.d", "c.rsc", true},
+        {{"--batch", "--verbose", "--verbose", "c.rsc"}, Mode::Run, true, {}, "--verbose c.rsc", true},
+        {{"--verbose", "c.rsc"}, Mode::Run, false, {}, "--verbose c.rsc"},
         {{"--batch"}, Mode::Run, true, {}, {}},
         {{"c.rsc", "--batch"}, Mode::Run, false, {}, "c.rsc --batch"},
         {{}, Mode::Run, false, {}, {}},
@@ -315,9 +505,16 @@ TEST(ResmithCommandLine, OnlyTheExactOptionFormsAreOptions)
         const resmith::Invocation inv = resmith::ParseInvocation(c.args);
         EXPECT_EQ(inv.mode, c.mode);
         EXPECT_EQ(inv.batch, c.batch);
+        EXPECT_EQ(inv.verbose, c.verbose);
         EXPECT_EQ(inv.depfile, c.depfile);
         EXPECT_EQ(inv.script, c.script);
     }
+}
+
+TEST(ResmithCommandLine, BatchSummaryNamesScriptCommandsAndSavedFiles)
+{
+    EXPECT_EQ(resmith::BatchSummary("a.rsc", 7, {"a.anr", "b.anr"}), "Resmith: a.rsc: 7 commands, saved a.anr, b.anr\n");
+    EXPECT_EQ(resmith::BatchSummary("a.rsc", 1, {}), "Resmith: a.rsc: 1 command\n");
 }
 
 TEST(ResmithCommandLine, DepfileEscapesWhatMakeAndNinjaWouldSplit)

@@ -10,6 +10,7 @@
 
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -55,6 +56,42 @@ TEST(Console, ShowWindowWritesNoBanner)
     c.ShowWindow();
     EXPECT_EQ(c.Text(), "\r\nkept");
     EXPECT_FALSE(c.BannerShown());
+}
+
+// What is echoed goes out in whole lines, so that a diagnostic written to standard error
+// between two of them always stands on a line of its own.
+TEST(Console, EchoSendsWholeLinesOnly)
+{
+    RecordingConsole c;
+    c.setUnattended(true);
+    QStringList sent;
+    c.setEcho([&](const QString& text) { sent << text; });
+    c.LogText("OpenFile a.anr  OK", true);
+    c.LogText("File old.anr overwrite (y/n)? ", true);
+    EXPECT_EQ(sent, (QStringList{"\n", "OpenFile a.anr  OK\n"})) << "the question waits for its answer";
+    c.LogText("N", false);
+    c.LogText("two\r\nlines", true);
+    c.ShowLog(); // the banner empties the box; what was echoed stays
+    c.LogText("Press any key.", true, 0, true);
+    c.FinishEcho();
+    EXPECT_EQ(sent, (QStringList{"\n", "OpenFile a.anr  OK\n", "File old.anr overwrite (y/n)? N\n", "two\n", "lines\n",
+                                 "Velmora Animation Resource Maker\n", "Version 1.6.54\n",
+                                 QString::fromLatin1(resmith::BannerNotice) + "\n", "\n", "Press any key.\n"}));
+    for (const QString& line : sent)
+        EXPECT_TRUE(line.endsWith('\n')) << line.toStdString();
+
+    // For a build the prompts are left out: nobody will press a key.
+    RecordingConsole build;
+    build.setUnattended(true);
+    build.setEchoKeyWaits(false);
+    QString echoed;
+    build.setEcho([&](const QString& text) { echoed += text; });
+    build.LogText("Pause. Press any key.", true, 0, true);
+    build.LogText("Make directory INFO  OK", true);
+    build.LogText("Press any key.", true, 0, true);
+    build.FinishEcho();
+    EXPECT_EQ(echoed, "\nMake directory INFO  OK\n");
+    EXPECT_EQ(build.Text(), "\r\nPause. Press any key.\r\nMake directory INFO  OK\r\nPress any key.") << "the log keeps them";
 }
 
 TEST(Console, SleepSecondsIsA16BitProduct)
@@ -156,6 +193,26 @@ TEST_F(Window, StaysHiddenUntilShowLogAndLooksAsALogConsole)
         for (int x = 0; x < 200 && !white; ++x)
             white = shot.pixelColor(x, y).lightness() > 200;
     EXPECT_TRUE(white);
+}
+
+TEST_F(Window, AScreenReaderReadsTheLogThroughItsTextInterface)
+{
+    Form1 form;
+    form.ShowLog();
+    form.LogText("first line", true);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.Text1());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::EditableText);
+    EXPECT_EQ(box->text(QAccessible::Name), "Log");
+    EXPECT_TRUE(box->state().readOnly);
+    EXPECT_TRUE(box->state().multiLine);
+    QAccessibleTextInterface* text = box->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), form.Text1()->toPlainText());
+
+    // A line written later can be read as well.
+    form.LogText("second line", true);
+    EXPECT_TRUE(text->text(0, text->characterCount()).endsWith("first line\nsecond line"));
 }
 
 TEST_F(Window, ResizingPlacesTheBoxAgain)

@@ -23,6 +23,7 @@ struct Outcome {
     bool finished = false;
     int exitCode = -1;
     QString out;
+    QString err;
 };
 
 class EndToEnd : public ::testing::Test {
@@ -67,6 +68,7 @@ protected:
         }
         o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        o.err = QString::fromLocal8Bit(p.readAllStandardError());
         return o;
     }
 
@@ -147,6 +149,91 @@ TEST_F(EndToEnd, WithoutDisplayNothingWaits)
     EXPECT_EQ(o.exitCode, 0);
 }
 
+// A build runs Resmith --batch with whatever display its shell has, or none: the outputs
+// are the same, a display is never touched, and nothing else ever reaches the terminal.
+QList<QPair<const char*, QProcessEnvironment>> BuildEnvironments()
+{
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove("DISPLAY");
+    headless.remove("WAYLAND_DISPLAY");
+    headless.remove("QT_QPA_PLATFORM");
+    // A display that cannot be reached, with the platform that would abort for want of it.
+    QProcessEnvironment unreachable = headless;
+    unreachable.insert("DISPLAY", ":4917");
+    unreachable.insert("QT_QPA_PLATFORM", "xcb");
+    return {{"no display", headless}, {"unreachable display", unreachable}};
+}
+
+TEST_F(EndToEnd, AFailingBatchBuildPrintsOnlyItsDiagnosticsEachOnItsOwnLine)
+{
+    WriteScript("s.rsc", "OpenFile a.anr\r\nMkDir INFO\r\nSaveFile\r\nMkDir X\r\nCloseFile\r\n"
+                         "OpenFile a.anr\r\nImportWaveFile hello.wav WAVS\\Hello\r\n");
+    const QString diagnostics =
+        "s.rsc:5: warning: CloseFile drops the unsaved changes to a.anr (no SaveFile since they were made)\n"
+        "s.rsc:7: 1004 Invalid Filename. Looked for hello.wav in: " + QDir(dir.path()).canonicalPath() + ".\n";
+    for (const auto& [name, env] : BuildEnvironments()) {
+        SCOPED_TRACE(name);
+        QFile::remove(dir.filePath("a.anr"));
+        QProcess p;
+        Start(p, {"--batch", "s.rsc"}, env);
+        const Outcome o = Finish(p, 30000);
+        ASSERT_TRUE(o.finished);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.out, QString());
+        EXPECT_EQ(o.err, diagnostics);
+        EXPECT_TRUE(QFile::exists(dir.filePath("a.anr"))) << "the file saved on line 3 stays";
+
+        // With --verbose the log comes too, on standard output, without its key prompts.
+        QFile::remove(dir.filePath("a.anr"));
+        QProcess v;
+        Start(v, {"--batch", "--verbose", "s.rsc"}, env);
+        const Outcome verbose = Finish(v, 30000);
+        EXPECT_EQ(verbose.exitCode, 1);
+        EXPECT_EQ(verbose.out, kBanner
+                                   + "OpenFile a.anr  OK\nMake directory INFO  OK\nSaveFile a.anr  OK\n"
+                                     "Make directory X  OK\nCloseFile a.anr  OK\nOpenFile a.anr  OK\n\n"
+                                     "Error in line 7\n1004 Invalid Filename.\n---> ImportWaveFile hello.wav WAVS\\Hello\n");
+        EXPECT_EQ(verbose.err, diagnostics);
+    }
+}
+
+TEST_F(EndToEnd, ABatchRunThatNeverSavesFailsAndLeavesNoFile)
+{
+    WriteScript("never.rsc", "Silent\r\nOpenFile out.anr\r\nMkDir INFO\r\n");
+    QProcess p;
+    Start(p, {"--batch", "--depfile", "never.d", "never.rsc"}, Headless());
+    const Outcome o = Finish(p, 30000);
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, QString());
+    EXPECT_EQ(o.err, "never.rsc:2: out.anr is made here but never saved, so it is removed (SaveFile missing?)\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.anr")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("never.d")));
+}
+
+TEST_F(EndToEnd, ASucceedingBatchBuildPrintsOneSummaryLineOrNothingWhenSilent)
+{
+    WriteScript("ok.rsc", "; builds ok.anr\r\nOpenFile ok.anr\r\nMkDir INFO\r\nPause\r\nSaveFile\r\n");
+    WriteScript("quiet.rsc", "Silent\r\nOpenFile quiet.anr\r\nSaveFile\r\n");
+    for (const auto& [name, env] : BuildEnvironments()) {
+        SCOPED_TRACE(name);
+        QFile::remove(dir.filePath("ok.anr"));
+        QFile::remove(dir.filePath("quiet.anr"));
+        QProcess p;
+        Start(p, {"--batch", "ok.rsc"}, env);
+        Outcome o = Finish(p, 30000);
+        EXPECT_EQ(o.exitCode, 0);
+        EXPECT_EQ(o.out, "Resmith: ok.rsc: 4 commands, saved ok.anr\n");
+        EXPECT_EQ(o.err, QString());
+        QProcess q;
+        Start(q, {"--batch", "quiet.rsc"}, env);
+        o = Finish(q, 30000);
+        EXPECT_EQ(o.exitCode, 0);
+        EXPECT_EQ(o.out, QString());
+        EXPECT_EQ(o.err, QString());
+    }
+}
+
 // Bounding box of the pixels of one colour.
 QRect Find(const QImage& img, QRgb colour, int* count)
 {
@@ -195,7 +282,7 @@ TEST_F(EndToEnd, OnAScreenTheWindowShowsTheLogAndWaitsForAKey)
     int navy = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
+    while (clock.elapsed() < 60000 && p.state() == QProcess::Running) {
         QThread::msleep(200);
         shot = GrabScreen(desktop);
         box = Find(shot, qRgb(0, 0, 128), &navy);

@@ -52,6 +52,11 @@ TEST_F(StorageTest, StreamWithoutAnImageGivesAnEmptyPicture)
     Fresh();
     PutStream(s, QStringLiteral("text"), "not a picture");
     EXPECT_TRUE(s.StreamToPicture(QStringLiteral("text")).IsEmpty());
+    // A bitmap file cut short is no image either: its first 60 bytes of a 5 x 3 one.
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    PutStream(s, QStringLiteral("cut"), platform::Picture::EncodeBmp(image).left(60));
+    EXPECT_TRUE(s.StreamToPicture(QStringLiteral("cut")).IsEmpty());
     s.PictureToStream(platform::Picture(), QStringLiteral("none"));
     EXPECT_EQ(GetStream(s, QStringLiteral("none")), QByteArray());
 }

@@ -2,6 +2,7 @@
 // Exclusive access and saves that never lose data, across processes and failures.
 #include "storage/cfb/fileio.h"
 #include "storage/storage.h"
+#include "cfbfixture.h"
 #include "storagetesting.h"
 
 #include <QDir>
@@ -24,6 +25,13 @@ using storage::Storage;
 
 namespace {
 
+// Where the sectors that a file's FAT covers end.
+qint64 ReachOf(const QByteArray& file)
+{
+    const std::uint32_t sector = 1u << fixture::Get32(file, 0x1E) % 65536;
+    return (qint64{fixture::Get32(file, 0x2C)} * (sector / 4) + 1) * sector;
+}
+
 class SafetyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,12 +48,26 @@ protected:
     }
     void TearDown() override { cfb::testing::SetWriteHook(nullptr); }
 
-    // Another process holding the document until its stdin closes.
-    void StartHolder(QProcess& p)
+    // Another process holding the document until its stdin closes ("hold" for writing,
+    // "holdread" read only).
+    void StartHolder(QProcess& p, const QString& mode = QStringLiteral("hold"))
     {
-        p.start(QStringLiteral(HB_STORAGE_HELPER), {QStringLiteral("hold"), path});
+        p.start(QStringLiteral(HB_STORAGE_HELPER), {mode, path});
         ASSERT_TRUE(p.waitForReadyRead(20000));
         ASSERT_EQ(p.readLine().trimmed(), QByteArray("held"));
+    }
+
+    // What another process gets that opens the document so: "held" or "error N".
+    QByteArray Attempt(const QString& mode)
+    {
+        QProcess p;
+        p.start(QStringLiteral(HB_STORAGE_HELPER), {mode, path});
+        if (!p.waitForReadyRead(20000))
+            return "no answer";
+        const QByteArray answer = p.readLine().trimmed();
+        p.closeWriteChannel();
+        p.waitForFinished(20000);
+        return answer;
     }
 
     QStringList FilesInDir() const
@@ -71,6 +93,63 @@ TEST_F(SafetyTest, AnotherProcessHoldingTheFileLocksEveryOpenOut)
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(20000));
     EXPECT_EQ(ErrorOf([&] { ro.Open(path); }), 0);
+}
+
+TEST_F(SafetyTest, ReadersShareAFileAndAWriterHasItAlone)
+{
+    // Two programs show the file: a third may show it too, nobody may write it, neither
+    // by opening it nor by saving or compressing another document over it.
+    QProcess reader1, reader2;
+    StartHolder(reader1, QStringLiteral("holdread"));
+    StartHolder(reader2, QStringLiteral("holdread"));
+    EXPECT_EQ(Attempt(QStringLiteral("holdread")), QByteArray("held"));
+    EXPECT_EQ(Attempt(QStringLiteral("hold")), QByteArray("error 1116"));
+    Storage rw, ro, other;
+    ro.setFlagReadWrite(0);
+    EXPECT_EQ(ErrorOf([&] { rw.Open(path); }), 1116);
+    EXPECT_EQ(ErrorOf([&] { ro.Open(path); }), 0);
+    EXPECT_EQ(TreeOf(ro).size(), 3);
+    ro.Close();
+    other.Open(dir.filePath(QStringLiteral("other.anr")));
+    EXPECT_EQ(ErrorOf([&] { other.SaveAs(path); }), 1116);
+    EXPECT_EQ(ErrorOf([&] { other.Compress(path); }), 1116);
+    other.Close();
+    reader1.closeWriteChannel();
+    reader2.closeWriteChannel();
+    ASSERT_TRUE(reader1.waitForFinished(20000));
+    ASSERT_TRUE(reader2.waitForFinished(20000));
+
+    // A program writes it: nobody else opens it, to read or to write.
+    QProcess writer;
+    StartHolder(writer);
+    EXPECT_EQ(Attempt(QStringLiteral("holdread")), QByteArray("error 1116"));
+    EXPECT_EQ(Attempt(QStringLiteral("hold")), QByteArray("error 1116"));
+    EXPECT_EQ(ErrorOf([&] { ro.Open(path); }), 1116);
+    writer.closeWriteChannel();
+    ASSERT_TRUE(writer.waitForFinished(20000));
+    EXPECT_EQ(ReadFile(path), saved);
+}
+
+TEST_F(SafetyTest, InstancesOfOneProcessShareReadingAsProcessesDo)
+{
+    // The lock belongs to each open of the file, not to the process: two characters of
+    // one program read the same file, and a writer in it is still alone.
+    Storage a, b, w;
+    a.setFlagReadWrite(0);
+    b.setFlagReadWrite(0);
+    ASSERT_EQ(ErrorOf([&] { a.Open(path); }), 0);
+    ASSERT_EQ(ErrorOf([&] { b.Open(path); }), 0);
+    EXPECT_EQ(GetStream(a, QStringLiteral("data")), Pattern(20000));
+    EXPECT_EQ(GetStream(b, QStringLiteral("data")), Pattern(20000));
+    EXPECT_EQ(ErrorOf([&] { w.Open(path); }), 1116);
+    EXPECT_EQ(Attempt(QStringLiteral("hold")), QByteArray("error 1116"));
+    EXPECT_EQ(Attempt(QStringLiteral("holdread")), QByteArray("held"));
+    a.Close();
+    EXPECT_EQ(ErrorOf([&] { w.Open(path); }), 1116) << "the other reader still has it";
+    b.Close();
+    ASSERT_EQ(ErrorOf([&] { w.Open(path); }), 0);
+    EXPECT_EQ(ErrorOf([&] { a.Open(path); }), 1116);
+    EXPECT_EQ(Attempt(QStringLiteral("holdread")), QByteArray("error 1116"));
 }
 
 TEST_F(SafetyTest, AKilledHolderLeavesNoLockBehind)
@@ -351,10 +430,16 @@ TEST_F(SafetyTest, AProcessKilledInADirectChangeLeavesTheStateBefore)
     EXPECT_EQ(TreeOfFile(path), before);
     EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
 
-    // The sectors the killed change wrote are free, and the next change uses them.
+    // What the killed change wrote past the end is cut by the next read-write open; a
+    // read-only one leaves the file alone.
+    const qint64 killed = QFileInfo(path).size();
+    EXPECT_GT(killed, saved.size());
+    EXPECT_EQ(TreeOfFile(path), before);
+    EXPECT_EQ(QFileInfo(path).size(), killed);
     Storage s;
     s.setSaveMode(0);
     s.Open(path);
+    EXPECT_EQ(QFileInfo(path).size(), ReachOf(saved));
     PutStream(s, QStringLiteral("big"), Pattern(300000, 4));
     s.Close();
     Storage r;
@@ -363,6 +448,101 @@ TEST_F(SafetyTest, AProcessKilledInADirectChangeLeavesTheStateBefore)
     EXPECT_EQ(GetStream(r, QStringLiteral("data")), Pattern(20000));
     r.Close();
     EXPECT_EQ(OleCheck({QStringLiteral("tree"), path}).last(), QStringLiteral("RB OK"));
+}
+
+TEST_F(SafetyTest, AReadWriteOpenCutsWhatLiesPastEverythingTheTablesReach)
+{
+    // A file whose chain ends past its FAT (a careless writer's: our reader follows a
+    // chain as far as the size needs, so the last sector needs no entry): that sector
+    // stays, only what lies after it goes.
+    fixture::Builder b;
+    b.entries[0].child = b.AddStream(QStringLiteral("s"), Pattern(4096, 6));
+    QByteArray careless = b.Build(); // sectors 0-7 the stream, 8 the directory, 9 the FAT
+    const auto sector = [&](std::uint32_t n) { return careless.mid(b.SectorOffset(n), 512); };
+    const QByteArray last = sector(7);
+    careless.append(QByteArray((200 - 10) * 512, '\0'));
+    careless.append(last); // sector 200, past the FAT's 128
+    fixture::Put32(careless, b.FatEntryOffset(6), 200);
+    fixture::Put32(careless, b.FatEntryOffset(7), fixture::kFree);
+    const QByteArray carelessTail = careless + QByteArray(9 * 512, 'x');
+
+    const QByteArray tail = saved + QByteArray(static_cast<qsizetype>(ReachOf(saved) - saved.size()) + 365 * 512, 'x');
+    const struct {
+        const char* what;
+        QByteArray file;
+        qint64 afterReadWrite;
+    } cases[] = {
+        {"a tail past the FAT", tail, ReachOf(saved)},
+        {"no tail", saved, saved.size()},
+        {"a chain ending past the FAT, and a tail after it", carelessTail, careless.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, c.file);
+        const QStringList tree = TreeOfFile(path);
+        EXPECT_FALSE(tree.isEmpty());
+        EXPECT_EQ(ReadFile(path), c.file) << "a read-only open changes nothing";
+        Storage s;
+        s.Open(path);
+        EXPECT_EQ(QFileInfo(path).size(), c.afterReadWrite);
+        EXPECT_EQ(TreeOf(s), tree);
+        s.Close();
+        EXPECT_EQ(ReadFile(path), c.file.left(static_cast<qsizetype>(c.afterReadWrite)));
+    }
+    EXPECT_EQ(TreeOfFile(path).size(), 1);
+    Storage r;
+    r.setFlagReadWrite(0);
+    r.Open(path);
+    EXPECT_EQ(GetStream(r, QStringLiteral("s")), Pattern(4096, 6));
+}
+
+TEST_F(SafetyTest, AnyOpenRemovesWhatKilledSavesOfTheDocumentLeftBehind)
+{
+    // Only regular files named exactly as a save of this document names its new file, of
+    // a process that no longer exists; never through a link, never outside the folder.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const QString target = sources.filePath(QStringLiteral("elsewhere.anr"));
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "read-write" : "read only");
+        auto name = [&](const char* base, const QString& pid, const char* rest) {
+            return QStringLiteral(".%1.hbsave-%2%3").arg(QString::fromLatin1(base), pid, QString::fromLatin1(rest));
+        };
+        const QString deadPid = QString::number(dead);
+        const QStringList stale = {name("doc.anr", deadPid, "-0"), name("doc.anr", deadPid, "-17")};
+        const QStringList kept = {
+            name("doc.anr", QString::number(::getppid()), "-0"), // a save under way elsewhere
+            name("other.anr", deadPid, "-0"),
+            name("doc.anr", deadPid, "-0.bak"),
+            name("doc.anr", deadPid, "-x"),
+            name("doc.anr", QStringLiteral("x") + deadPid, "-0"),
+            name("doc.anr", deadPid, ""),
+        };
+        for (const QString& f : stale + kept)
+            WriteFile(dir.filePath(f), saved);
+        const QString link = name("doc.anr", deadPid, "-3"), folder = name("doc.anr", deadPid, "-4");
+        WriteFile(target, "not ours");
+        ASSERT_TRUE(QFile::link(target, dir.filePath(link)));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+
+        Storage s;
+        s.setFlagReadWrite(writable ? 2 : 0);
+        s.Open(path);
+        const QStringList files = FilesInDir();
+        for (const QString& f : stale)
+            EXPECT_FALSE(files.contains(f)) << f.toStdString();
+        for (const QString& f : kept + QStringList{link, folder})
+            EXPECT_TRUE(files.contains(f)) << f.toStdString();
+        EXPECT_EQ(ReadFile(target), QByteArray("not ours"));
+        EXPECT_EQ(GetStream(s, QStringLiteral("data")), Pattern(20000));
+        s.Close();
+        for (const QString& f : kept + QStringList{link})
+            QFile::remove(dir.filePath(f));
+        QDir(dir.path()).rmdir(folder);
+    }
 }
 
 unsigned ModeOfFile(const QString& p)

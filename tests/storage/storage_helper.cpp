@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A second process for the storage tests.
 //   storage_helper hold FILE        opens FILE, prints "held", keeps it until stdin closes
+//   storage_helper holdread FILE    the same, read only
 //   storage_helper killsave FILE N  opens FILE, writes an N-byte stream "big", and saves;
 //                                   the process kills itself after 1 MB of the new file
 //   storage_helper large FILE MB    writes a new document FILE with a stream "big" of MB
@@ -52,10 +53,10 @@ int main(int argc, char** argv)
     try {
         if (mode == "killdirect")
             s.setSaveMode(0);
-        if (mode == "sha1")
+        if (mode == "sha1" || mode == "holdread")
             s.setFlagReadWrite(0);
         s.Open(QString::fromLocal8Bit(argv[2]));
-        if (mode == "hold") {
+        if (mode == "hold" || mode == "holdread") {
             std::cout << "held" << std::endl;
             std::string line;
             while (std::getline(std::cin, line)) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The component through its public surface: paths, streams, text lines, enumeration,
 // documents and their modes, and the error of every failure.
+#include "storage/cfb/fileio.h"
 #include "storage/errors.h"
 #include "storage/storage.h"
+#include "cfbfixture.h"
 #include "storagetesting.h"
 
 #include <QFileInfo>
@@ -640,7 +642,7 @@ TEST_F(StorageTest, ImportsFromPipesAreCopiedThroughMemory)
     EXPECT_EQ(QFileInfo(PathOf(QStringLiteral("doc.anr"))).size(), QFileInfo(PathOf(QStringLiteral("compact.anr"))).size());
 }
 
-TEST_F(StorageTest, ImportsInDirectModeReachTheFileAtOnce)
+TEST_F(StorageTest, ImportsInDirectModeReachTheFileWithoutASave)
 {
     const QByteArray wave = Pattern(30000, 5);
     WriteFile(PathOf(QStringLiteral("in.wav")), wave);
@@ -648,7 +650,7 @@ TEST_F(StorageTest, ImportsInDirectModeReachTheFileAtOnce)
     Fresh();
     s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("a"));
     s.FileToStream(PathOf(QStringLiteral("in.wav")), QStringLiteral("b"));
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 2);
+    EXPECT_TRUE(Eventually([&] { return PeekTree(PathOf(QStringLiteral("doc.anr"))).size() == 2; }));
     s.Close();
     EXPECT_EQ(TreeOfFile(PathOf(QStringLiteral("doc.anr"))).size(), 2);
 }
@@ -659,6 +661,33 @@ TEST_F(StorageTest, FileToStreamOfAMissingFileFailsBeforeAnyStream)
     EXPECT_EQ(ErrorOf([&] { s.FileToStream(PathOf(QStringLiteral("none.wav")), QStringLiteral("w")); }), 1004);
     EXPECT_EQ(s.Dir(QStringLiteral(".")), QString()) << "no stream was made";
     EXPECT_EQ(ErrorOf([&] { s.FileToStream(dir.path(), QStringLiteral("w")); }), 1004) << "a directory";
+}
+
+TEST_F(StorageTest, FileToStreamNeverWaitsForEver)
+{
+    // A device may never end: refused at once. A pipe nobody writes into would block a
+    // reader for ever: its first bytes are waited for a while, then it fails (the wait
+    // is shortened here). Nothing is made either way.
+    const QString fifo = PathOf(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cfb::testing::SetPipeWait(200);
+    Fresh();
+    const struct {
+        QString source;
+        const char* detail;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), "neither a regular file nor a pipe"},
+        {QStringLiteral("/dev/null"), "neither a regular file nor a pipe"},
+        {fifo, "nothing was written into the pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const auto [number, detail] = FailureOf([&] { s.FileToStream(c.source, QStringLiteral("w")); });
+        EXPECT_EQ(number, 1004);
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.detail))) << detail.toStdString();
+        EXPECT_EQ(s.Dir(QStringLiteral(".")), QString()) << "no stream was made";
+    }
+    cfb::testing::SetPipeWait(0);
 }
 
 TEST_F(StorageTest, BytesSetWholeReadBackAndAMissingStreamOpensAsOpenStreamDoes)
@@ -913,21 +942,24 @@ TEST_F(StorageTest, TransactedChangesWaitForSave)
     EXPECT_EQ(ReadFile(PathOf(QStringLiteral("doc.anr"))), saved) << "Close drops pending changes";
 }
 
-TEST_F(StorageTest, DirectChangesReachTheFileAtOnce)
+TEST_F(StorageTest, DirectChangesReachTheFileWithoutASave)
 {
+    // Each change on its own, moments after the call (once what it wrote is on the disk);
+    // Close waits for the last.
     s.setSaveMode(0);
     Fresh();
+    const QString file = PathOf(QStringLiteral("doc.anr"));
     s.MkDir(QStringLiteral("A"));
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))), QStringList{"A|S|0|"});
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file) == QStringList{"A|S|0|"}; }));
     s.OpenStream(1, QStringLiteral("A\\s"));
     s.WriteLine(1, QStringLiteral("line"));
     s.CloseStream(1);
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 2);
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file).size() == 2; }));
     s.Del(QStringLiteral("A"));
-    EXPECT_TRUE(PeekTree(PathOf(QStringLiteral("doc.anr"))).isEmpty());
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file).isEmpty(); }));
     PutStream(s, QStringLiteral("last"), "x");
     s.Close();
-    EXPECT_EQ(PeekTree(PathOf(QStringLiteral("doc.anr"))).size(), 1);
+    EXPECT_EQ(PeekTree(file).size(), 1);
 }
 
 TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierStates)
@@ -950,9 +982,8 @@ TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierState
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &last), 0);
     EXPECT_EQ(first.st_ino, last.st_ino) << "the same file, not a new one";
     EXPECT_LT(last.st_size, 3 << 20);
+    EXPECT_TRUE(Eventually([&] { return PeekTree(file).size() == 200; }));
     EXPECT_EQ(OleCheck({QStringLiteral("tree"), file}).last(), QStringLiteral("RB OK"));
-    const QStringList tree = PeekTree(file);
-    EXPECT_EQ(tree.size(), 200);
     Storage r;
     r.setFlagReadWrite(0);
     s.Close();
@@ -960,6 +991,49 @@ TEST_F(StorageTest, DirectChangesAreWrittenInPlaceAndReuseTheSpaceOfEarlierState
     EXPECT_EQ(GetStream(r, QStringLiteral("big")), Pattern(1 << 20, 150));
     EXPECT_EQ(GetStream(r, QStringLiteral("s199")), QByteArray(1, char('a' + 199 % 26)));
     EXPECT_EQ(ErrorOf([&] { GetStream(r, QStringLiteral("s7")); }), 1101);
+}
+
+TEST_F(StorageTest, DirectChangesKeepWhatACarelessWritersTablesLeaveUnmarked)
+{
+    // Our reader follows a chain as far as the stream's size needs, so a writer may leave
+    // the last link unmarked (free) or pointing on into another stream; a direct change
+    // must neither write into that sector nor, when it replaces the stream, free what the
+    // link points to.
+    const struct {
+        const char* what;
+        std::uint32_t lastLink;
+    } cases[] = {{"last link free", fixture::kFree}, {"last link into the next stream", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Builder b;
+        const std::uint32_t first = b.AddStream(QStringLiteral("a"), Pattern(4096, 1)); // sectors 0-7
+        const std::uint32_t second = b.AddStream(QStringLiteral("b"), Pattern(4096, 2)); // sectors 8-15
+        b.entries[0].child = first;
+        b.entries[first].right = second;
+        b.entries[second].color = 0;
+        QByteArray file = b.Build();
+        fixture::Put32(file, b.FatEntryOffset(7), c.lastLink);
+        const QString path = PathOf(QStringLiteral("careless.anr"));
+        WriteFile(path, file);
+        ASSERT_EQ(TreeOfFile(path).size(), 2);
+
+        Storage d;
+        d.setSaveMode(0);
+        d.Open(path);
+        for (int i = 0; i < 4; ++i)
+            PutStream(d, QStringLiteral("new%1").arg(i), Pattern(5000, 10 + i));
+        PutStream(d, QStringLiteral("a"), Pattern(6000, 3)); // replaced: its old chain is freed
+        for (int i = 4; i < 8; ++i)
+            PutStream(d, QStringLiteral("new%1").arg(i), Pattern(5000, 10 + i));
+        d.Close();
+        Storage r;
+        r.setFlagReadWrite(0);
+        r.Open(path);
+        EXPECT_EQ(GetStream(r, QStringLiteral("a")), Pattern(6000, 3));
+        EXPECT_EQ(GetStream(r, QStringLiteral("b")), Pattern(4096, 2));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(GetStream(r, QStringLiteral("new%1").arg(i)), Pattern(5000, 10 + i)) << i;
+    }
 }
 
 TEST_F(StorageTest, DirectChangesInAStreamLeftOpenReachTheFileWhenTheInstanceGoes)

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 
@@ -141,6 +143,24 @@ inline QStringList PeekTree(const QString& path)
     };
     walk(cfb::kRootNode, QString());
     return out;
+}
+
+// Waits until `condition` holds: a direct-mode change reaches the file moments after the
+// call that makes it, once what it wrote is on the disk. A file that fails to read while
+// it is being written counts as not yet. False when it never holds.
+inline bool Eventually(const std::function<bool()>& condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        try {
+            if (condition())
+                return true;
+        } catch (const std::exception&) {
+        }
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // The outside reader's view of a file (see olecheck.py).

@@ -4,10 +4,12 @@
 // A virtual X display with a window manager, for tests that need real windows, focus and
 // real mouse input. The processes it starts end with it, in reverse order.
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -86,5 +88,42 @@ private:
     QList<QProcess*> processes_;
     QString display_;
 };
+
+// Starts a session bus of the test's own in `dir`, with the accessibility bus on it, and
+// points this process (and what it starts from now on) at them, with Qt's accessibility
+// switched on. Returns what is missing for that (empty when all is there); `python` is the
+// interpreter the test's AT-SPI client runs with.
+inline QString StartAccessibilityBus(VirtualDesktop& desktop, const QString& dir, const QString& python)
+{
+    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        return QStringLiteral("dbus-daemon");
+    if (!QFile::exists(launcher))
+        return QStringLiteral("at-spi-bus-launcher");
+    if (QProcess::execute(python, {"-c", "import pyatspi"}) != 0)
+        return QStringLiteral("pyatspi");
+    const QString socket = QDir(dir).filePath(QStringLiteral("bus"));
+    const QString address = QStringLiteral("unix:path=") + socket;
+    desktop.Launch("dbus-daemon", {"--session", "--nofork", "--address=" + address});
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    if (!QFile::exists(socket))
+        return QStringLiteral("a private session bus");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
+    desktop.Launch(launcher, {"--launch-immediately"});
+    // A Qt program asks for the accessibility bus when it starts: it must be there by then.
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        QProcess ask;
+        ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+        up = ask.waitForFinished(2000) && ask.exitCode() == 0;
+        if (!up)
+            QThread::msleep(100);
+    }
+    if (!up)
+        return QStringLiteral("a running at-spi bus");
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return QString();
+}
 
 } // namespace testing_support

@@ -75,6 +75,8 @@ unset DISPLAY || true
 check cmake -S . -B build -G Ninja > configure.log
 if cmake --build build > build1.log 2>&1; then echo "ok: built"; else cat build1.log; fail "first build"; fi
 check test -f build/walker.anr
+# A Silent script that succeeds, and a clean check, print nothing into the build.
+check test -z "$(grep -E '  OK$|^Resmith|no problems found' build1.log)"
 check grep -q "walk.gif" build/CMakeFiles/walker.anr.d
 check grep -q "no work to do" <(cmake --build build 2>&1)
 # An imported file that changes makes the character again; the script is not touched.
@@ -91,7 +93,9 @@ check grep -q "names frame 3, but BITMAPS.Walk holds 2 frame" build2.log
 check test ! -e build/walker.anr
 sed -i 's/^MkDir WAVS$/MkDir WAVS\nMkDir WAVS/' art/walker.rsc
 if cmake --build build > build3.log 2>&1; then fail "a failing script built"; else echo "ok: failing script refused"; fi
-check grep -q "art/walker.rsc:12: 1113 File Already Exists." build3.log
+# The error on a line of its own, where editors find it, and no log lines around it.
+check grep -qE "^/.*/art/walker\.rsc:12: 1113 File Already Exists\. \('WAVS' exists already\)$" build3.log
+check test -z "$(grep -E '  OK$|Press any key' build3.log)"
 check test ! -e build/walker.anr
 
 # The character in the real assistant window.
@@ -118,7 +122,8 @@ printf 'OpenFile broken.anr\r\nMkDir INFO\r\nMkDir INFO\r\nSaveFile\r\n' > broke
 status=0
 timeout 60 "$resmith" --batch broken.rsc > broken.out 2> broken.err || status=$?
 check test "$status" = 1
-check grep -qx 'broken.rsc:3: 1113 File Already Exists.' broken.err
+check grep -qx "broken.rsc:3: 1113 File Already Exists. ('INFO' exists already)" broken.err
+check test ! -s broken.out
 check test ! -e broken.anr
 "$hbview" --play Walk --quit-after 20000 build/walker.anr > viewer.log 2>&1 &
 viewer=$!

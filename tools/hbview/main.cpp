@@ -3,62 +3,115 @@
 //
 //   hbview FILE.anr                   list, play and check in a window
 //   hbview --check FILE.anr           check only, no window; exit 1 on a problem
+#include "tools/hbview/commandline.h"
 #include "tools/hbview/previewwindow.h"
 #include "tools/hbview/resourcereport.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+namespace {
+
+void Write(std::FILE* to, const QString& text)
 {
-    // The check needs no display; decide before the application object exists.
-    bool checkOnly = false;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
+    std::fflush(to);
+}
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList args;
     for (int i = 1; i < argc; ++i)
-        checkOnly = checkOnly || QByteArray(argv[i]) == "--check";
-    if (checkOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("hbview"));
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Previews and checks an animation resource file."));
-    options.addHelpOption();
-    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check without a window; exit 1 on a problem."));
-    const QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Start playing <animation>."), QStringLiteral("animation"));
-    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("End after <ms> milliseconds."),
-                                       QStringLiteral("ms"));
-    options.addOptions({check, play, quitAfter});
-    options.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The animation resource file (.anr)."));
-    options.process(app);
-    if (options.positionalArguments().size() != 1) {
-        std::fputs(qPrintable(options.helpText()), stderr);
-        return 2;
+        args << QFile::decodeName(argv[i]);
+    return args;
+}
+
+// The report on standard output when the file is clean, on standard error otherwise.
+hbview::ResourceReport CheckAndReport(const hbview::Options& o)
+{
+    const hbview::ResourceReport report = hbview::CheckResourceFile(o.file);
+    const QString text = hbview::FormatReport(o.file, report, o.quiet);
+    Write(report.problems.isEmpty() ? stdout : stderr, text);
+    return report;
+}
+
+int Check(char* program, const hbview::Options& o)
+{
+    // Reading the file needs no window system at all.
+    int appArgc = 1;
+    char* appArgv[] = {program, nullptr};
+    QCoreApplication app(appArgc, appArgv);
+    return CheckAndReport(o).problems.isEmpty() ? 0 : 1;
+}
+
+int View(char* program, const hbview::Options& o)
+{
+    // Without a display Qt would abort; with one it cannot reach, fall back and say so.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool chosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!display && !chosen) {
+        Write(stderr, QStringLiteral("hbview: no display to show %1 on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                                     "hbview --check %1 checks it without one\n")
+                          .arg(o.file));
+        return 1;
     }
-    const QString path = options.positionalArguments().first();
-    const hbview::ResourceReport report = hbview::CheckResourceFile(path);
-    const QByteArray text = hbview::FormatReport(path, report).toLocal8Bit();
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), report.problems.isEmpty() ? stdout : stderr);
-    if (options.isSet(check))
-        return report.problems.isEmpty() ? 0 : 1;
+    if (!chosen)
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+    int appArgc = 1;
+    char* appArgv[] = {program, nullptr};
+    QApplication app(appArgc, appArgv);
+    QApplication::setApplicationName(QStringLiteral("hbview"));
+    if (!chosen && QGuiApplication::platformName() == u"offscreen") {
+        Write(stderr, QStringLiteral("hbview: cannot reach the display %1\n")
+                          .arg(qEnvironmentVariable(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY")));
+        return 1;
+    }
+
+    const hbview::ResourceReport report = CheckAndReport(o);
     if (!report.opened)
         return 1;
-
-    hbview::PreviewWindow window(path, report);
+    hbview::PreviewWindow window(o.file, report);
     QString why;
     if (!window.Start(&why)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(why));
+        Write(stderr, QStringLiteral("%1: %2\n").arg(o.file, why));
         return 1;
     }
     const QString first = report.animations.isEmpty() ? QString() : report.animations.first().name;
-    const QString name = options.isSet(play) ? options.value(play) : first;
+    const QString name = o.play.isEmpty() ? first : o.play;
     if (!name.isEmpty() && !window.Play(name)) {
-        std::fprintf(stderr, "%s: animation %s cannot be played\n", qPrintable(path), qPrintable(name));
-        if (options.isSet(play))
+        Write(stderr, QStringLiteral("%1: animation %2 cannot be played\n").arg(o.file, name));
+        if (!o.play.isEmpty())
             return 1;
     }
-    if (options.isSet(quitAfter))
-        QTimer::singleShot(options.value(quitAfter).toInt(), &window, &QWidget::close);
+    if (o.quitAfterMs >= 0)
+        QTimer::singleShot(o.quitAfterMs, &window, &QWidget::close);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const hbview::Options o = hbview::ParseOptions(ArgumentsOf(argc, argv));
+    switch (o.mode) {
+    case hbview::Options::Mode::Help:
+        Write(stdout, hbview::HelpText());
+        return 0;
+    case hbview::Options::Mode::Version:
+        Write(stdout, hbview::VersionText());
+        return 0;
+    case hbview::Options::Mode::Error:
+        Write(stderr, QStringLiteral("hbview: %1 (hbview --help shows the usage)\n").arg(o.error));
+        return 2;
+    case hbview::Options::Mode::Check:
+        return Check(argv[0], o);
+    case hbview::Options::Mode::View:
+        break;
+    }
+    return View(argv[0], o);
 }
