@@ -143,12 +143,13 @@ hb_deb_package(COMPONENT hbctl_Reference NAME libhbctl-doc SECTION doc ARCH_ALL
   SUMMARY "animated assistant controls for Qt 6 - API reference"
   DESCRIPTION "${hb_about}\n.\nThis package holds the reference of the library's API as HTML and
 as a Qt help file for Qt Assistant and Qt Creator.")
-# The Python binding and the QML module get their packages here once their folders install
-# into these components.
+# The module is built for the system's Python and PyQt6, which it imports.
 hb_deb_package(COMPONENT hbctl_Python NAME python3-hbctl SECTION python
-  SUMMARY "animated assistant controls for Qt 6 - Python binding"
-  DESCRIPTION "${hb_about}\n.\nThis package holds the Python 3 binding for PyQt6."
-  DEPENDS hbctl_Runtime)
+  SUMMARY "animated assistant controls for Qt 6 - Python module"
+  DESCRIPTION "${hb_about}\n.\nThis package holds the Python 3 module hbctl, for PyQt6 programs."
+  DEPENDS hbctl_Runtime
+  PACKAGE_DEPENDS python3 python3-pyqt6)
+# The QML module gets its package here once its folder installs into this component.
 hb_deb_package(COMPONENT hbctl_Qml NAME qml6-module-velmorahintbox SECTION libs
   SUMMARY "animated assistant controls for Qt 6 - QML module"
   DESCRIPTION "${hb_about}\n.\nThis package holds the QML module for Qt Quick programs."

@@ -99,7 +99,7 @@ void Wrap(const QString& text, const hbctl::WrapLimits& limits, qsizetype shown)
 void LayOut(HelpAssistent& control, const QString& text)
 {
     hbctl::frmBubble* form = hbctl::frmBubble::Instance();
-    HelpAssistent::Private::Message m = HelpAssistent::Private::Of(&control)->BuiltInMessage(text);
+    hbctl::AssistantData::Message m = hbctl::DataOf(&control)->BuiltInMessage(text);
     HelpBubble* bubble = m.layOut(form);
     bubble->setAutoSize(true);
     bubble->MakeRoundedForm();

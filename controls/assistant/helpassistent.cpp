@@ -44,10 +44,18 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     setFixedSize(platform::Screen::ToPixelsX(hbctl::kControlSizeTw), platform::Screen::ToPixelsY(hbctl::kControlSizeTw));
     d->SetUpLife();
     platform::OnQuitRequest(this, [this] { d->OnQuitRequest(); });
+    // Last: the values a new control starts with raise no change signal.
+    d->changes.Follow(this);
+    // The read-only properties move with the assistant's state, told by these events.
+    d->changes.CheckAllOn(this, &HelpAssistent::AssistIsVisible, &HelpAssistent::AssistIsHide,
+                          &HelpAssistent::AssistIsMove, &HelpAssistent::AssistMouseUp, &HelpAssistent::BubbleIsVisible,
+                          &HelpAssistent::BubbleIsHide, &HelpAssistent::IdleBegin, &HelpAssistent::IdleEnd,
+                          &HelpAssistent::RequestComplete);
 }
 
 HelpAssistent::~HelpAssistent()
 {
+    d->changes.Stop();
     // Termination: no more events from the shared windows, and the process's resource
     // file is closed with the hidden form that holds it.
     const QPointer<QWidget> bubble = d->MyBubble;
@@ -144,13 +152,22 @@ HB_SIMPLE_SETTER(AssistOpenAnimation, openAnimation, VelmoraHintbox::Animations)
 VelmoraHintbox::Directions HelpAssistent::AssistOpenDirection() const { return d->openDirection; }
 HB_SIMPLE_SETTER(AssistOpenDirection, openDirection, VelmoraHintbox::Directions)
 QWidget* HelpAssistent::AssistOpenObject() const { return d->openObject; }
-void HelpAssistent::setAssistOpenObject(QWidget* value) { d->openObject = value; }
+void HelpAssistent::setAssistOpenObject(QWidget* value)
+{
+    d->openObject = value;
+    // Not saved, so no PropertyChanged; its change signal all the same.
+    d->changes.Check(QStringLiteral("AssistOpenObject"));
+}
 VelmoraHintbox::Animations HelpAssistent::AssistCloseAnimation() const { return d->closeAnimation; }
 HB_SIMPLE_SETTER(AssistCloseAnimation, closeAnimation, VelmoraHintbox::Animations)
 VelmoraHintbox::Directions HelpAssistent::AssistCloseDirection() const { return d->closeDirection; }
 HB_SIMPLE_SETTER(AssistCloseDirection, closeDirection, VelmoraHintbox::Directions)
 QWidget* HelpAssistent::AssistCloseObject() const { return d->closeObject; }
-void HelpAssistent::setAssistCloseObject(QWidget* value) { d->closeObject = value; }
+void HelpAssistent::setAssistCloseObject(QWidget* value)
+{
+    d->closeObject = value;
+    d->changes.Check(QStringLiteral("AssistCloseObject"));
+}
 quint32 HelpAssistent::BubbleRectangleColor() const { return d->bubbleRectangleColor; }
 HB_SIMPLE_SETTER(BubbleRectangleColor, bubbleRectangleColor, quint32)
 QFont HelpAssistent::BubbleFont() const { return d->bubbleFont; }

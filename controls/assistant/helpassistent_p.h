@@ -4,6 +4,8 @@
 // The private part of HelpAssistent, shared by the files the control is written in.
 
 #include "helpassistent.h"
+#include "controls/common/changefollower.h"
+#include "controls/common/privateof.h"
 #include "idle.h"
 #include "requestqueue.h"
 #include "requests.h"
@@ -268,5 +270,12 @@ public:
     hbctl::AssistantSpeech& Speech() const override { return *speech; }
     void ShowThought(const QString& text) override;
     const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control)->queue; }
+
+    // --- per-property change signals ---------------------------------------------------
+    hbctl::ChangeFollower changes;
 };
 
+namespace hbctl {
+// The control's state by a name the library's free functions may use (Private is private).
+using AssistantData = PrivateType<HelpAssistent>;
+} // namespace hbctl

@@ -188,7 +188,7 @@ protected:
             nx = x_;
             ny = y_;
             if (d_.MoveOnlyDesktop())
-                HelpAssistent::Private::ClampToDesktop(r, nx, ny);
+                AssistantData::ClampToDesktop(r, nx, ny);
             from = QPoint(r.left, r.top);
             to = QPoint(platform::Screen::ToPixelsX(static_cast<double>(nx)), platform::Screen::ToPixelsY(static_cast<double>(ny)));
         };
@@ -445,7 +445,7 @@ private:
 
 frmAssi* OpenWindow(const CharacterEngine& engine) { return engine.OpenWindow(); }
 
-CharacterEngine& EngineOf(HelpAssistent* q) { return *HelpAssistent::Private::Of(q)->engine; }
+CharacterEngine& EngineOf(HelpAssistent* q) { return *DataOf(q)->engine; }
 
 QString DirectionAnimation(const QString& prefix, double dx, double dy)
 {

@@ -33,9 +33,9 @@ QString TrimBlanks(const QString& text)
 }
 
 // The control's character's file: the process's shared one, or its own.
-storage::Storage& Storage1(const HelpAssistent::Private& d) { return d.engine->Storage()->Storage1(); }
+storage::Storage& Storage1(const hbctl::AssistantData& d) { return d.engine->Storage()->Storage1(); }
 
-QVariant ResText(const HelpAssistent::Private& d, const QString& stream)
+QVariant ResText(const hbctl::AssistantData& d, const QString& stream)
 {
     try {
         const QString t = TrimBlanks(storage::ReadStreamText(Storage1(d), QStringLiteral("INFO"), stream));
@@ -47,7 +47,7 @@ QVariant ResText(const HelpAssistent::Private& d, const QString& stream)
     }
 }
 
-QVariant ResNumber(const HelpAssistent::Private& d, const QString& stream)
+QVariant ResNumber(const hbctl::AssistantData& d, const QString& stream)
 {
     try {
         const QString t = TrimBlanks(storage::ReadStreamText(Storage1(d), QStringLiteral("INFO"), stream));
@@ -61,6 +61,7 @@ QVariant ResNumber(const HelpAssistent::Private& d, const QString& stream)
 
 bool HelpAssistent::OpenResource(const QString& FileName)
 {
+    const hbctl::ChangeFollower::CheckOnExit tell(d->changes); // the file's details changed
     d->ApplyOwnWindow();
     d->openedFile.clear();
     try {
@@ -85,6 +86,7 @@ bool HelpAssistent::OpenResource(const QString& FileName)
 
 bool HelpAssistent::CloseResource()
 {
+    const hbctl::ChangeFollower::CheckOnExit tell(d->changes);
     d->openedFile.clear();
     try {
         Storage1(*d).Close();

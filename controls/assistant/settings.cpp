@@ -135,14 +135,14 @@ void HelpAssistent::Private::ApplyDefaults(const QFont& ambient)
         s.set(*this, DefaultOf(s, ambient));
 }
 
-void HelpAssistent::WriteProperties(platform::PropertyBag& bag) const
+void HelpAssistent::WriteProperties(VelmoraHintbox::PropertyBag& bag) const
 {
     const QFont ambient = parentWidget() ? parentWidget()->font() : font();
     for (const Private::Setting& s : Private::Settings())
         bag.WriteProperty(s.key, s.get(*d), Private::DefaultOf(s, ambient));
 }
 
-void HelpAssistent::ReadProperties(const platform::PropertyBag& bag)
+void HelpAssistent::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
     // Reading sets the fields directly: no side effects, no validation.
     const QFont ambient = parentWidget() ? parentWidget()->font() : font();
@@ -156,4 +156,6 @@ void HelpAssistent::ReadProperties(const platform::PropertyBag& bag)
     }
     // The control shows the character the form was saved with.
     d->ApplyOwnWindow();
+    // Last: a handler of a change signal may delete the control.
+    d->changes.CheckAll();
 }

@@ -3,6 +3,7 @@
 // raised once when the value really changes and never for the same value, whatever changed
 // it; PropertyChanged still marks every setting for a designer; a handler may delete the
 // control. Through the shared library only, as a host sees it.
+#include "controls/assistant/helpassistent.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/bubble/helplabel.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -53,19 +55,22 @@ struct ControlCase {
     std::function<void(QWidget*, PropertyBag&)> write;
     std::function<void(QWidget*, const PropertyBag&)> read;
     std::vector<Setting> settings;
+    // Properties asked afresh on every read, with no state to follow.
+    std::vector<QByteArray> signalless = {};
 };
 
 // Test names and failures show the class, not the bytes.
 void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.className; }
 
 template <class Control>
-ControlCase Case(const char* className, std::function<Control*()> make, std::vector<Setting> settings)
+ControlCase Case(const char* className, std::function<Control*()> make, std::vector<Setting> settings,
+                 std::vector<QByteArray> signalless = {})
 {
     return {className,
             [make] { return make(); },
             [](QWidget* w, PropertyBag& bag) { static_cast<Control*>(w)->WriteProperties(bag); },
             [](QWidget* w, const PropertyBag& bag) { static_cast<Control*>(w)->ReadProperties(bag); },
-            std::move(settings)};
+            std::move(settings), std::move(signalless)};
 }
 
 std::vector<ControlCase> Cases()
@@ -112,6 +117,49 @@ std::vector<ControlCase> Cases()
                          {"Font", OtherFont()},
                          {"FontColor", 0x000000FFu},
                          {"FocusColor", 0x0000FF00u}}),
+        // Set in this order: the default button must be one of the buttons.
+        Case<HelpAssistent>("HelpAssistent", [] { return new HelpAssistent; },
+                            {{"BubbleButtons", QVariant::fromValue(meTree)},
+                             {"BubbleDefaultButton", QVariant::fromValue(meTwo)},
+                             {"BubbleFocusColor", 0x00112233u},
+                             {"AssistTitle", QStringLiteral("Sprout")},
+                             {"MoveAnimation", false},
+                             {"MoveOnlyDesktop", false},
+                             {"AssistOpenAnimation", QVariant::fromValue(anTray)},
+                             {"AssistOpenDirection", QVariant::fromValue(diTopLeft)},
+                             {"AssistCloseAnimation", QVariant::fromValue(anForm)},
+                             {"AssistCloseDirection", QVariant::fromValue(diBottomRight)},
+                             {"BubbleRectangleColor", 0x00010203u},
+                             {"BubbleFont", OtherFont()},
+                             {"BubbleFontColor", 0x00040506u},
+                             {"BubbleLineColor", 0x00070809u},
+                             {"BubbleIcon", QVariant::fromValue(msQuestions)},
+                             {"BubbleBackColor", 0x000A0B0Cu},
+                             {"BubbleBtn1Caption", QStringLiteral("Yes")},
+                             {"BubbleBtn1Font", OtherFont()},
+                             {"BubbleBtn1FontColor", 0x000000FFu},
+                             {"BubbleBtn1Color", 0x0000FF00u},
+                             {"BubbleBtn1Aligment", QVariant::fromValue(alToLeft)},
+                             {"BubbleBtn2Caption", QStringLiteral("Later")},
+                             {"BubbleBtn2Aligment", QVariant::fromValue(alToRight)},
+                             {"BubbleBtn3Caption", QStringLiteral("Never")},
+                             {"BubbleBtn3Color", 0x00FF0000u},
+                             {"BubbleBtn3FontColor", 0x00123456u},
+                             {"AssistCloseSleep", 2.5},
+                             {"BubbleAnimation", false},
+                             {"BubbleAnimationSteps", 20},
+                             {"BubbleAnimationRadiusX", 300},
+                             {"BubbleAnimationRadiusY", 90},
+                             {"BubbleAnimationLineColor", 0x00654321u},
+                             {"AssistTitleFont", OtherFont()},
+                             {"IdleSeconds", 30},
+                             {"SpeechEnabled", false},
+                             {"SpeechRate", 200},
+                             {"SpeechPitch", 70},
+                             {"SpeechVolume", 40},
+                             {"BubbleSpeak", true},
+                             {"OwnWindow", true}},
+                            {"SpeechVoices"}),
     };
 }
 
@@ -126,7 +174,8 @@ struct ChangeSpies {
     {
         const QMetaObject* mo = o->metaObject();
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
-            spies.push_back({mo->property(i).name(), std::make_unique<QSignalSpy>(o, mo->property(i).notifySignal())});
+            if (mo->property(i).hasNotifySignal())
+                spies.push_back({mo->property(i).name(), std::make_unique<QSignalSpy>(o, mo->property(i).notifySignal())});
     }
     QSignalSpy& of(const char* name)
     {
@@ -149,8 +198,13 @@ TEST_P(ControlProperties, EachPropertyHasItsOwnChangeSignal)
     std::unique_ptr<QWidget> control(GetParam().make());
     const QMetaObject* mo = control->metaObject();
     ASSERT_STREQ(mo->className(), GetParam().className);
+    const std::vector<QByteArray>& signalless = GetParam().signalless;
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
+        if (std::find(signalless.begin(), signalless.end(), QByteArray(p.name())) != signalless.end()) {
+            EXPECT_FALSE(p.hasNotifySignal()) << p.name();
+            continue;
+        }
         ASSERT_TRUE(p.hasNotifySignal()) << p.name();
         const QMetaMethod signal = p.notifySignal();
         EXPECT_EQ(signal.name(), QByteArray(p.name()) + "Changed");
@@ -317,6 +371,93 @@ TEST(BubbleProperties, ChangesTheControlMakesItselfAreSignalled)
     EXPECT_EQ(spies.of("WidthVisible").count(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return spies.of("WidthVisible").count() == 1; }));
     EXPECT_EQ(spies.of("TopVisible").count(), 0);
+}
+
+// The assistant's settings that are not saved, and a setting that moves another along.
+TEST(AssistantProperties, ObjectsAndDependentSettingsAreSignalled)
+{
+    QWidget form;
+    QWidget* target = new QWidget(&form);
+    HelpAssistent assistant(&form);
+    ChangeSpies spies(&assistant);
+    QSignalSpy marked(&assistant, SIGNAL(PropertyChanged(QString)));
+
+    for (const char* name : {"AssistOpenObject", "AssistCloseObject"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(assistant.setProperty(name, QVariant::fromValue(target)));
+        ASSERT_EQ(spies.of(name).count(), 1);
+        EXPECT_EQ(spies.of(name).at(0).at(0).value<QWidget*>(), target);
+        assistant.setProperty(name, QVariant::fromValue(target));
+        EXPECT_EQ(spies.of(name).count(), 1);
+    }
+    EXPECT_EQ(marked.count(), 0) << "objects are not saved with the form";
+
+    assistant.setBubbleButtons(meTree);
+    assistant.setBubbleDefaultButton(meTree);
+    for (auto& entry : spies.spies)
+        entry.second->clear();
+    assistant.setBubbleButtons(meTwo);
+    EXPECT_EQ(spies.of("BubbleButtons").count(), 1);
+    ASSERT_EQ(spies.of("BubbleDefaultButton").count(), 1);
+    EXPECT_EQ(spies.of("BubbleDefaultButton").at(0).at(0).value<ButtonTyps>(), meOne);
+}
+
+// A value the setter refuses, quietly or with an error, is no change.
+TEST(AssistantProperties, RefusedValuesAreNoChange)
+{
+    HelpAssistent assistant;
+    ChangeSpies spies(&assistant);
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        int error; // 0: ignored without an error
+    } cases[] = {
+        {"AssistCloseSleep", [&] { assistant.setAssistCloseSleep(5.5); }, 0},
+        {"AssistCloseSleep", [&] { assistant.setAssistCloseSleep(-1); }, 0},
+        {"IdleSeconds", [&] { assistant.setIdleSeconds(-3); }, 0},
+        {"BubbleAnimationSteps", [&] { assistant.setBubbleAnimationSteps(40000); }, 6},
+        {"SpeechRate", [&] { assistant.setSpeechRate(79); }, 380},
+        {"SpeechPitch", [&] { assistant.setSpeechPitch(101); }, 380},
+        {"SpeechVolume", [&] { assistant.setSpeechVolume(-1); }, 380},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.error == 0) {
+            c.set();
+        } else {
+            try {
+                c.set();
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), c.error);
+            }
+        }
+        EXPECT_EQ(spies.of(c.name).count(), 0);
+    }
+}
+
+// The read-only state follows the control's own members: a file that cannot be opened
+// changes ResourceError once, the same failure again changes nothing, and a handler may
+// delete the control from that signal.
+TEST(AssistantProperties, StateChangesAreSignalled)
+{
+    const QString missing = QStringLiteral("/nonexistent/hbctl-properties-test.anr");
+    HelpAssistent assistant;
+    ChangeSpies spies(&assistant);
+    EXPECT_FALSE(assistant.OpenResource(missing));
+    ASSERT_EQ(spies.of("ResourceError").count(), 1);
+    EXPECT_FALSE(spies.of("ResourceError").at(0).at(0).toString().isEmpty());
+    EXPECT_FALSE(assistant.OpenResource(missing));
+    EXPECT_EQ(spies.of("ResourceError").count(), 1);
+    for (const char* unchanged : {"AssistVisible", "ResCompanyName", "Idling"})
+        EXPECT_EQ(spies.of(unchanged).count(), 0) << unchanged;
+
+    QPointer<QWidget> doomed(new HelpAssistent);
+    Deleter deleter(doomed);
+    ConnectToDeleter(doomed, PropertyOf(doomed, "ResourceError").notifySignal(), &deleter);
+    EXPECT_FALSE(static_cast<HelpAssistent*>(doomed.data())->OpenResource(missing));
+    EXPECT_TRUE(doomed.isNull());
+    EXPECT_EQ(deleter.calls, 1);
 }
 
 // The designer's and the host's numbers reach the enumerated properties by name, as a form

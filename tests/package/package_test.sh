@@ -4,13 +4,14 @@
 # (and lintian's verdict), unpacks them into a throwaway root with dpkg -x, builds a small host
 # against that root with find_package(hbctl) and runs it on a virtual X server.
 # Arguments: build tree, source tree, the project's version, extra compiler flags (may be
-# empty), cpack.
+# empty), cpack, the Python interpreter the module is built for (empty: no module).
 set -euo pipefail
 build=$1
 source=$2
 version=$3
 flags=${4:-}
 cpack=$5
+python=${6:-}
 
 for tool in dpkg-deb dpkg-shlibdeps file xvfb-run readelf; do
   if ! command -v "$tool" > /dev/null; then
@@ -46,6 +47,12 @@ if [ -f "$build/reference/html/index.html" ]; then
   check test -f "$(deb libhbctl-doc all)"
   doc=("$(deb libhbctl-doc all)")
 fi
+# The Python module, when the tree builds it.
+py=()
+if [ -n "$python" ]; then
+  check test -f "$(deb python3-hbctl)"
+  py=("$(deb python3-hbctl)")
+fi
 ls "$work/out"/*.deb
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 
@@ -60,6 +67,11 @@ check grep -q "libhbctl1 (= $version)" <<< "$(field hbctl-designer-plugin Depend
 check grep -q 'libqt6designer6' <<< "$(field hbctl-designer-plugin Depends)"
 check grep -q 'libqt6widgets6' <<< "$(field hbctl-tools Depends)"
 check test "$(field hbctl-l10n Architecture all)" = all
+if [ ${#py[@]} -gt 0 ]; then
+  check grep -q "libhbctl1 (= $version)" <<< "$(field python3-hbctl Depends)"
+  check grep -q 'python3-pyqt6' <<< "$(field python3-hbctl Depends)"
+  check grep -q 'libqt6widgets6' <<< "$(field python3-hbctl Depends)"
+fi
 # Other programs linking the library get their dependency from its shlibs file; ldconfig runs.
 dpkg-deb -e "$(deb libhbctl1)" "$work/control"
 check grep -q -x "libhbctl 1 libhbctl1 (>= $version)" "$work/control/shlibs"
@@ -82,7 +94,11 @@ if [ ${#doc[@]} -gt 0 ]; then
   check has libhbctl-doc "usr/share/doc/hbctl/html/index.html" all
   if [ -f "$build/reference/hbctl.qch" ]; then check has libhbctl-doc "usr/share/doc/hbctl/hbctl.qch" all; fi
 fi
-for p in "${packages[@]}" hbctl-l10n "${doc[@]:+libhbctl-doc}"; do
+if [ ${#py[@]} -gt 0 ]; then
+  module=$(dpkg-deb -c "${py[0]}" | awk '{ print $6 }' | grep -E '^\./usr/lib/python3/dist-packages/hbctl[^/]*\.so$' || true)
+  check test -n "$module"
+fi
+for p in "${packages[@]}" hbctl-l10n "${doc[@]:+libhbctl-doc}" "${py[@]:+python3-hbctl}"; do
   a=$arch; case $p in hbctl-l10n | libhbctl-doc) a=all ;; esac
   check has "$p" "usr/share/doc/$p/copyright" "$a"
   check has "$p" "usr/share/doc/$p/changelog.gz" "$a"
@@ -137,6 +153,33 @@ else
   fail "the host did not build"
 fi
 check env QT_QPA_PLATFORM=offscreen "$root/usr/bin/Resmith" --version
+
+# A Python host against the unpacked module; the loader is pointed at the root, as the
+# system's folders would serve an installed package. An instrumented module needs the
+# sanitizer's runtime preloaded into the interpreter: left to the Python tests.
+if [ ${#py[@]} -gt 0 ] && [ -z "$flags" ]; then
+  if out=$(LD_LIBRARY_PATH="$root/$lib" PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+           QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy timeout 120 "$python" -c '
+import sys
+from PyQt6.QtWidgets import QApplication
+app = QApplication(sys.argv)
+import hbctl
+a = hbctl.HelpAssistent()
+seen = []
+a.AssistTitleChanged.connect(seen.append)
+a.AssistTitle = "From Python"
+a.AssistTitle = "From Python"
+print("python module:", hbctl.__file__)
+print("title changes:", seen)
+' 2>&1); then
+    echo "$out"
+    check grep -q "python module: $root/usr/lib/python3/dist-packages/hbctl" <<< "$out"
+    check grep -q -x "title changes: \['From Python'\]" <<< "$out"
+  else
+    echo "$out"
+    fail "the Python host ended with status $?"
+  fi
+fi
 
 echo "$failures failed"
 test "$failures" -eq 0

@@ -321,6 +321,33 @@ class Properties(unittest.TestCase):
             host.deleteLater()
             QCoreApplication.processEvents()
 
+    def test_each_property_tells_its_own_change_once(self):
+        for cls in CONTROLS:
+            host = QWidget()
+            self.other = QWidget(host)
+            control = cls(host)
+            if cls is hbctl.HelpAssistent:
+                control.BubbleButtons = hbctl.meTree
+            for prop in own_properties(cls):
+                if not prop.isWritable():
+                    continue
+                name = prop.name()
+                with self.subTest(control=cls.__name__, property=name):
+                    self.assertTrue(prop.hasNotifySignal())
+                    signal = getattr(control, bytes(prop.notifySignal().name()).decode())
+                    got = []
+                    signal.connect(lambda *args: got.append(args))
+                    current = getattr(control, name)
+                    setattr(control, name, current)
+                    self.assertEqual(got, [], "the same value again is no change")
+                    value = self.value_for(cls, prop, current)
+                    setattr(control, name, value)
+                    self.assertEqual(len(got), 1)
+                    self.assertEqual(got[0][0], value)
+                    signal.disconnect()
+            host.deleteLater()
+            QCoreApplication.processEvents()
+
     def test_enum_properties_take_any_number(self):
         a = hbctl.HelpAssistent()
         a.BubbleIcon = hbctl.MessageIcons.msQuestions

@@ -37,6 +37,21 @@ run() {
   } | "$doxygen" - > "$out/doxygen.log" 2>&1
 }
 
+# Doxygen does not warn about enumeration values; its XML shows those without a text. Each
+# is added to the run's warnings.
+undocumented_values() {
+  python3 - "$1/xml" >> "$1/warnings.txt" <<'PY'
+import glob, sys
+import xml.etree.ElementTree as ET
+for path in sorted(glob.glob(sys.argv[1] + "/*.xml")):
+    for value in ET.parse(path).getroot().iter("enumvalue"):
+        text = "".join(value.find("briefdescription").itertext()) + "".join(value.find("detaileddescription").itertext())
+        if not text.strip():
+            print(f"warning: enumeration value {value.findtext('name')} is not documented")
+PY
+  ! grep -q 'enumeration value' "$1/warnings.txt"
+}
+
 # Doxygen leaves the free functions and macros of an undocumented file alone, so each
 # header documents itself.
 for h in "$headers"/*.h; do
@@ -47,7 +62,7 @@ for h in "$headers"/*.h; do
 done
 
 mkdir -p "$work/clean"
-if run "$headers" "$work/clean"; then
+if run "$headers" "$work/clean" && undocumented_values "$work/clean"; then
   echo "ok: every public declaration is documented"
 else
   cat "$work/clean/warnings.txt" "$work/clean/doxygen.log"
@@ -59,13 +74,17 @@ fi
 mkdir -p "$work/planted/hbctl" "$work/plantedout"
 cp "$headers"/*.h "$work/planted/hbctl/"
 label="$work/planted/hbctl/helplabel.h"
-sed -i -e 's|^public:$|public:\n    void PlantedMember();\n    enum PlantedEnum { PlantedValue = 1 };|' \
+# The value sits in a documented enumeration: Doxygen names an undocumented one for itself.
+sed -i -e 's|^public:$|public:\n    void PlantedMember();\n    enum PlantedEnum { PlantedOther = 1 };\n    /// Documented.\n    enum PlantedDocumented { PlantedValue = 1 };|' \
        -e 's|^signals:$|signals:\n    void PlantedSignal();|' \
        -e 's|^    Q_OBJECT$|    Q_OBJECT\n    Q_PROPERTY(int PlantedProperty READ PlantedMember)|' "$label"
 for planted in PlantedMember PlantedEnum PlantedValue PlantedSignal PlantedProperty; do
   grep -q "$planted" "$label" || { echo "FAIL: could not plant $planted"; exit 1; }
 done
-if run "$work/planted/hbctl" "$work/plantedout"; then
+planted_ok=1
+run "$work/planted/hbctl" "$work/plantedout" || planted_ok=0
+undocumented_values "$work/plantedout" || planted_ok=0
+if [ "$planted_ok" -eq 1 ]; then
   echo "FAIL: undocumented declarations passed"
   exit 1
 fi

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Per-property change signals for a control whose setters report each change by name with
+// PropertyChanged(name): the follower hears that signal, reads the property and raises its
+// NOTIFY signal when the value differs from the one last raised. A property therefore needs
+// nothing but its NOTIFY signal; settings read without a setter (saved settings) are checked
+// with CheckAll(). A handler may delete the control: nothing is touched after that.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace hbctl {
+
+class ChangeFollower {
+public:
+    // Takes the values as they are now (the end of the constructor) and follows the control's
+    // PropertyChanged. `Control` is the control's class: QWidget's properties and those of a
+    // host's subclass are left alone.
+    template <class Control>
+    void Follow(Control* control)
+    {
+        Start(control, Control::staticMetaObject);
+        QObject::connect(control, &Control::PropertyChanged, control, [this](const QString& name) { Check(name); });
+    }
+
+    // Checks every property whenever the control raises one of `events` (connected before
+    // the host's handlers, so the change signals come first).
+    template <class Control, class... Signals>
+    void CheckAllOn(Control* control, Signals... events)
+    {
+        (QObject::connect(control, events, control, [this] { CheckAll(); }), ...);
+    }
+
+    // Checks every property when it goes out of scope, unless the control is gone by then:
+    // for members that change state without a signal of their own.
+    class CheckOnExit {
+    public:
+        explicit CheckOnExit(ChangeFollower& follower) : follower_(follower), alive_(follower.control_) {}
+        ~CheckOnExit()
+        {
+            if (alive_)
+                follower_.CheckAll();
+        }
+        CheckOnExit(const CheckOnExit&) = delete;
+        CheckOnExit& operator=(const CheckOnExit&) = delete;
+
+    private:
+        ChangeFollower& follower_;
+        QPointer<QObject> alive_;
+    };
+
+    // A control going away tells no more changes.
+    void Stop() { control_ = nullptr; }
+
+    // Raises the change signal of the property `name` when its value changed.
+    void Check(const QString& name);
+    // The same for every followed property, in declaration order.
+    void CheckAll();
+
+private:
+    void Start(QObject* control, const QMetaObject& type);
+    // False when a handler deleted the control.
+    bool CheckAt(std::size_t slot);
+
+    QPointer<QObject> control_;
+    const QMetaObject* type_ = nullptr;
+    std::vector<std::pair<int, QVariant>> values_; // property index, value last raised
+};
+
+} // namespace hbctl
