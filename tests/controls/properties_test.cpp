@@ -117,8 +117,13 @@ std::vector<ControlCase> Cases()
                          {"Font", OtherFont()},
                          {"FontColor", 0x000000FFu},
                          {"FocusColor", 0x0000FF00u}}),
-        // Set in this order: the default button must be one of the buttons.
-        Case<HelpAssistent>("HelpAssistent", [] { return new HelpAssistent; },
+        // Two buttons to start with, so that the second may be the default on its own.
+        Case<HelpAssistent>("HelpAssistent",
+                            [] {
+                                auto* a = new HelpAssistent;
+                                a->setBubbleButtons(meTwo);
+                                return a;
+                            },
                             {{"BubbleButtons", QVariant::fromValue(meTree)},
                              {"BubbleDefaultButton", QVariant::fromValue(meTwo)},
                              {"BubbleFocusColor", 0x00112233u},
