@@ -46,11 +46,14 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     platform::OnQuitRequest(this, [this] { d->OnQuitRequest(); });
     // Last: the values a new control starts with raise no change signal.
     d->changes.Follow(this);
-    // The read-only properties move with the assistant's state, told by these events.
-    d->changes.CheckAllOn(this, &HelpAssistent::AssistIsVisible, &HelpAssistent::AssistIsHide,
-                          &HelpAssistent::AssistIsMove, &HelpAssistent::AssistMouseUp, &HelpAssistent::BubbleIsVisible,
-                          &HelpAssistent::BubbleIsHide, &HelpAssistent::IdleBegin, &HelpAssistent::IdleEnd,
-                          &HelpAssistent::RequestComplete);
+    // The window's state moves with these events; the file's details with the file members.
+    d->changes.CheckOn(this,
+                       {QStringLiteral("AssistVisible"), QStringLiteral("AssistModal"), QStringLiteral("AssistLeft"),
+                        QStringLiteral("AssistTop"), QStringLiteral("AssistHeight"), QStringLiteral("AssistWidth"),
+                        QStringLiteral("BubbleForm"), QStringLiteral("Idling")},
+                       &HelpAssistent::AssistIsVisible, &HelpAssistent::AssistIsHide, &HelpAssistent::AssistIsMove,
+                       &HelpAssistent::AssistMouseUp, &HelpAssistent::BubbleIsVisible, &HelpAssistent::BubbleIsHide,
+                       &HelpAssistent::IdleBegin, &HelpAssistent::IdleEnd, &HelpAssistent::RequestComplete);
 }
 
 HelpAssistent::~HelpAssistent()

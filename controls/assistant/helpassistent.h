@@ -49,11 +49,12 @@ struct PrivateOf;
 /// #AssistTitle with AssistTitleChanged()), raised only when the value really changes, also
 /// when ReadProperties() changes it; it comes just before PropertyChanged(), which is raised
 /// for every setting, changed or not, so that a designer saves the form. The read-only
-/// properties change with the assistant's state: their signals come as this control tells
-/// that state (just before AssistIsVisible(), AssistIsHide(), AssistIsMove(),
-/// AssistMouseUp(), BubbleIsVisible(), BubbleIsHide(), IdleBegin(), IdleEnd() and
-/// RequestComplete()) and when OpenResource() or CloseResource() returns. #SpeechVoices is
-/// asked afresh each time and has no signal.
+/// properties change with the assistant's state: the window's (#AssistVisible, #AssistModal,
+/// the geometry, #BubbleForm, #Idling) is signalled from the event loop soon after this
+/// control raises AssistIsVisible(), AssistIsHide(), AssistIsMove(), AssistMouseUp(),
+/// BubbleIsVisible(), BubbleIsHide(), IdleBegin(), IdleEnd() or RequestComplete(); the file's
+/// (#ResourceError and the Res properties) when OpenResource() or CloseResource() returns.
+/// #SpeechVoices is asked afresh each time and has no signal.
 ///
 /// \par Lifetime
 /// A host may delete the control, delete its form or quit the application from any handler

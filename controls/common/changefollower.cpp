@@ -30,16 +30,22 @@ void ChangeFollower::Start(QObject* control, const QMetaObject& type)
             values_.emplace_back(i, Read(type.property(i), control));
 }
 
-void ChangeFollower::Check(const QString& name)
+bool ChangeFollower::Check(const QString& name)
 {
     if (!control_)
-        return;
+        return false;
     const int index = type_->indexOfProperty(name.toLatin1().constData());
     for (std::size_t slot = 0; slot < values_.size(); ++slot)
-        if (values_[slot].first == index) {
-            CheckAt(slot);
+        if (values_[slot].first == index)
+            return CheckAt(slot);
+    return true;
+}
+
+void ChangeFollower::CheckEach(const QStringList& names)
+{
+    for (const QString& name : names)
+        if (!Check(name))
             return;
-        }
 }
 
 void ChangeFollower::CheckAll()

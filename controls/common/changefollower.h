@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>
@@ -30,12 +31,13 @@ public:
         QObject::connect(control, &Control::PropertyChanged, control, [this](const QString& name) { Check(name); });
     }
 
-    // Checks every property whenever the control raises one of `events` (connected before
-    // the host's handlers, so the change signals come first).
+    // Checks the properties `names` from the event loop after the control raised one of
+    // `events`: the member that raised it finishes undisturbed, and a check still queued
+    // when the control goes is dropped with it.
     template <class Control, class... Signals>
-    void CheckAllOn(Control* control, Signals... events)
+    void CheckOn(Control* control, const QStringList& names, Signals... events)
     {
-        (QObject::connect(control, events, control, [this] { CheckAll(); }), ...);
+        (QObject::connect(control, events, control, [this, names] { CheckEach(names); }, Qt::QueuedConnection), ...);
     }
 
     // Checks every property when it goes out of scope, unless the control is gone by then:
@@ -59,8 +61,10 @@ public:
     // A control going away tells no more changes.
     void Stop() { control_ = nullptr; }
 
-    // Raises the change signal of the property `name` when its value changed.
-    void Check(const QString& name);
+    // Raises the change signal of the property `name` when its value changed. False when a
+    // handler deleted the control.
+    bool Check(const QString& name);
+    void CheckEach(const QStringList& names);
     // The same for every followed property, in declaration order.
     void CheckAll();
 

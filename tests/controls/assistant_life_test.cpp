@@ -16,6 +16,8 @@
 #include "platform/timer.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -585,3 +587,27 @@ TEST_F(AssistantLife, ADeletedControlLeavesTheWindowStillAndSilent)
 }
 
 } // namespace
+
+// The window's state is a binding's too: its change signals come once each, from the event
+// loop, with the value the property then reads, and a host may delete the control there.
+TEST_F(AssistantLife, TheWindowsStateTellsItsChanges)
+{
+    QSignalSpy visible(a, &HelpAssistent::AssistVisibleChanged);
+    QSignalSpy left(a, &HelpAssistent::AssistLeftChanged);
+    OpenWith({{"Wave", "1;30,2;0"}}, 1500, 1500);
+    ASSERT_TRUE(platform::WaitUntil([&] { return visible.count() == 1 && left.count() == 1; }, kPatienceMs));
+    EXPECT_EQ(visible.at(0).at(0).toBool(), true);
+    EXPECT_EQ(left.at(0).at(0).toFloat(), a->AssistLeft());
+
+    const int n = a->MoveTo(3000, 1500);
+    ASSERT_TRUE(RunUntilComplete(n));
+    ASSERT_TRUE(platform::WaitUntil([&] { return left.count() == 2; }, kPatienceMs));
+    EXPECT_EQ(left.at(1).at(0).toFloat(), a->AssistLeft());
+    EXPECT_EQ(visible.count(), 1);
+
+    QPointer<HelpAssistent> doomed(a);
+    QObject::connect(a, &HelpAssistent::AssistVisibleChanged, a, [&] { delete doomed.data(); });
+    ASSERT_TRUE(a->AssistClose());
+    ASSERT_TRUE(platform::WaitUntil([&] { return doomed.isNull(); }, kPatienceMs));
+    a = nullptr;
+}
