@@ -11,7 +11,7 @@
 // carries the right version text and a frame size, so that most inputs get past the
 // opening.
 #include "controls/assistant/helpassistent.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/mouth.h"
 #include "platform/picture.h"

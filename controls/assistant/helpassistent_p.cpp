@@ -258,7 +258,7 @@ QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
 }
 
 HelpAssistent::Private::Private(HelpAssistent* owner)
-    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(owner))
+    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(*this))
 {
 }
 

@@ -7,6 +7,7 @@
 #include "idle.h"
 #include "requestqueue.h"
 #include "requests.h"
+#include "speech.h"
 
 #include <QImage>
 #include <QList>
@@ -76,7 +77,9 @@ using hbctl::ButtonSettings;
 using hbctl::EventHook;
 
 // Hidden: a nested class would otherwise share the exported class's visibility.
-class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext {
+class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext,
+                                            public hbctl::IdleContext,
+                                            public hbctl::SpeechContext {
 public:
     explicit Private(HelpAssistent* owner);
     virtual ~Private();
@@ -268,5 +271,18 @@ public:
     hbctl::AssistantSpeech& Speech() const override { return *speech; }
     void ShowThought(const QString& text) override;
     const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control)->queue; }
+
+    // What idling reaches of the control (idle.h; lifecommands.cpp).
+    int IdleSeconds() const override { return idleSeconds; }
+    QStringList AnimationNames() const override;
+    bool PlayAnimation(const QString& name) override;
+    void RaiseIdleBegin() override;
+    void RaiseIdleEnd() override;
+
+    // What speech reaches of the control (speech.h; speechcommands.cpp).
+    void RaiseSpeechBegin() override;
+    void RaiseSpeechWord(int start, int length) override;
+    void RaiseSpeechEnd() override;
+    void RaiseSpeechError(int number, const QString& description) override;
 };
 

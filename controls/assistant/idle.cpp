@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "idle.h"
 
-#include "helpassistent_p.h"
 #include "requestqueue.h"
 #include "requests.h"
 
@@ -12,7 +11,7 @@
 
 namespace hbctl {
 
-Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
+Idle::Idle(IdleContext& context, const RequestQueue& queue) : d_(context), queue_(queue)
 {
     timer_.setSingleShot(true);
     // A coarse timer may fire a little early, and idling must not begin before its time.
@@ -23,20 +22,18 @@ Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
         } else if (playing_) {
             // One pass of a repeating idle animation is over.
             playing_ = false;
-            StopPlayer(EngineOf(q_));
-            timer_.start(NextPauseMs(q_->IdleSeconds()));
+            StopPlayer(d_.Engine());
+            timer_.start(NextPauseMs(d_.IdleSeconds()));
         } else {
             PlayNext();
         }
     });
-    connect(q_, &HelpAssistent::AnimationBegin, this, &Idle::OnAnimationBegin);
-    connect(q_, &HelpAssistent::AnimationEnd, this, &Idle::OnAnimationEnd);
 }
 
 bool Idle::CanIdle() const
 {
-    const frmAssi* w = OpenWindow(EngineOf(q_));
-    return q_->IdleSeconds() > 0 && w && !w->Modal() && !queue_.Busy();
+    const frmAssi* w = OpenWindow(d_.Engine());
+    return d_.IdleSeconds() > 0 && w && !w->Modal() && !queue_.Busy();
 }
 
 void Idle::Activity()
@@ -47,7 +44,7 @@ void Idle::Activity()
         return;
     timer_.stop();
     if (CanIdle())
-        timer_.start(q_->IdleSeconds() * 1000);
+        timer_.start(d_.IdleSeconds() * 1000);
 }
 
 void Idle::Halt()
@@ -64,7 +61,7 @@ void Idle::Begin()
         return;
     idling_ = true;
     QPointer<Idle> self(this);
-    emit q_->IdleBegin();
+    d_.RaiseIdleBegin();
     if (self && idling_)
         PlayNext();
 }
@@ -77,9 +74,9 @@ void Idle::End()
     timer_.stop();
     if (playing_) {
         playing_ = false;
-        StopPlayer(EngineOf(q_));
+        StopPlayer(d_.Engine());
     }
-    emit q_->IdleEnd();
+    d_.RaiseIdleEnd();
 }
 
 int Idle::NextPauseMs(int seconds)
@@ -105,8 +102,7 @@ void Idle::PlayNext()
         End();
         return;
     }
-    QStringList names = q_->AnimationList().toStringList();
-    names.removeFirst();
+    const QStringList names = d_.AnimationNames();
     QStringList idle;
     for (const QString& n : names)
         if (n.startsWith(QStringLiteral("Idle"), Qt::CaseInsensitive))
@@ -117,19 +113,19 @@ void Idle::PlayNext()
     last_ = Choose(idle, last_);
     QPointer<Idle> self(this);
     starting_ = true;
-    const bool started = q_->ShowAnimation(last_);
+    const bool started = d_.PlayAnimation(last_);
     if (!self)
         return;
     starting_ = false;
     if (!idling_)
         return;
     if (!started) {
-        timer_.start(NextPauseMs(q_->IdleSeconds()));
+        timer_.start(NextPauseMs(d_.IdleSeconds()));
         return;
     }
     playing_ = true;
     // One that repeats without end is stopped after one pass.
-    if (const int pass = PassWithoutEndMs(EngineOf(q_).Courses()); pass >= 0)
+    if (const int pass = PassWithoutEndMs(d_.Engine().Courses()); pass >= 0)
         timer_.start(pass);
 }
 
@@ -152,7 +148,7 @@ void Idle::OnAnimationEnd()
     if (!playing_)
         return;
     playing_ = false;
-    timer_.start(NextPauseMs(q_->IdleSeconds()));
+    timer_.start(NextPauseMs(d_.IdleSeconds()));
 }
 
 } // namespace hbctl

@@ -4,22 +4,49 @@
 // Idling: after a set time without requests or clicks on the assistant, the character plays
 // its Idle… animations, one at a time at random pauses, never the same one twice in a row.
 // Only one single-shot timer is ever armed, for the next planned event.
+//
+// Idling reaches the control it idles for only through IdleContext: its character, its
+// idle time, its animations and the two events it raises.
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <random>
 
-class HelpAssistent;
-
 namespace hbctl {
 
+class CharacterEngine;
 class RequestQueue;
+
+class IdleContext {
+public:
+    // The character idling plays on.
+    virtual CharacterEngine& Engine() const = 0;
+    // Seconds without activity before idling begins; 0: never.
+    virtual int IdleSeconds() const = 0;
+    // The animations of the open file, in its order.
+    virtual QStringList AnimationNames() const = 0;
+    // Plays an animation at once; False when it cannot start. Host handlers run: the
+    // control may be gone when it returns.
+    virtual bool PlayAnimation(const QString& name) = 0;
+    // Raise IdleBegin and IdleEnd; host handlers may delete the control.
+    virtual void RaiseIdleBegin() = 0;
+    virtual void RaiseIdleEnd() = 0;
+
+protected:
+    ~IdleContext() = default;
+};
 
 class Idle : public QObject {
 public:
-    Idle(HelpAssistent* q, const RequestQueue& queue);
+    Idle(IdleContext& context, const RequestQueue& queue);
+
+    // An animation began (someone else's ends idling) / ended; the control connects them to
+    // its AnimationBegin and AnimationEnd events.
+    void OnAnimationBegin();
+    void OnAnimationEnd();
 
     // Something happened: idling ends, and the count starts again when nothing is queued
     // and the window is open.
@@ -39,10 +66,8 @@ private:
     void Begin();
     void End();
     void PlayNext();
-    void OnAnimationBegin();
-    void OnAnimationEnd();
 
-    HelpAssistent* q_;
+    IdleContext& d_;
     const RequestQueue& queue_;
     QTimer timer_; // the count before idling, then the pauses and repeating animations
     std::mt19937 random_{std::random_device{}()};

@@ -8,7 +8,7 @@
 #include "speech/speaker.h"
 
 #include "controls/engine/characterengine.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/error.h"
 #include "platform/geometry.h"

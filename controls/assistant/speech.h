@@ -16,9 +16,9 @@
 #include <QString>
 #include <QStringList>
 
-class HelpAssistent;
-
 namespace hbctl {
+
+class CharacterEngine;
 
 // Error numbers of the speech members (documented in helpassistent.h).
 inline constexpr int kErrorUnknownVoice = 2001;
@@ -26,11 +26,26 @@ inline constexpr int kErrorSpeechUnavailable = 2002;
 // Raised as the SpeechError event: the speech helper crashed, hung or sent bad data.
 inline constexpr int kErrorSpeechFailed = 2003;
 
+// What speech reaches of the control it speaks for: its character and the events it raises.
+class SpeechContext {
+public:
+    // The character whose voice and mouth the utterances use.
+    virtual CharacterEngine& Engine() const = 0;
+    // The speech events; host handlers may delete the control.
+    virtual void RaiseSpeechBegin() = 0;
+    virtual void RaiseSpeechWord(int start, int length) = 0;
+    virtual void RaiseSpeechEnd() = 0;
+    virtual void RaiseSpeechError(int number, const QString& description) = 0;
+
+protected:
+    ~SpeechContext() = default;
+};
+
 class AssistantSpeech : public QObject {
     Q_OBJECT
 
 public:
-    explicit AssistantSpeech(HelpAssistent* owner);
+    explicit AssistantSpeech(SpeechContext& context);
     ~AssistantSpeech() override;
 
     // Settings; 0 for rate and pitch and the empty voice mean the character's own, else the
@@ -79,7 +94,7 @@ protected:
 private:
     void Link();
 
-    HelpAssistent* q;
+    SpeechContext& d_;
     QSet<int> mine_;  // queued or speaking
     QSet<int> begun_; // of those, the ones that began
     QHash<int, QString> failed_; // of those, the ones the engine failed under

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "animationloader.h"
 
-#include "bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "frmassi.h"
 #include "frmstorage.h"
 #include "mouth.h"

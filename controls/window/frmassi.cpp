@@ -4,11 +4,13 @@
 #include "controls/bubble/accessible.h"
 #include "controls/bubble/bubblekeys.h"
 
-#include "bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "formanimation.h"
 #include "controls/common/funktionen.h"
 #include "helpanimation.h"
-#include "player.h"
+#include "controls/playback/player.h"
+
+#include "controls/playback/clock.h"
 
 #include "controls/bubble/helpbubble.h"
 
@@ -22,6 +24,7 @@
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
+#include "platform/surface.h"
 #include "platform/systemtray.h"
 #include "platform/timer.h"
 #include "platform/windowmove.h"
@@ -37,6 +40,34 @@
 #include <limits>
 
 namespace hbctl {
+
+namespace {
+
+// Timer1 as the player's clock.
+class TimerClock : public Clock {
+public:
+    explicit TimerClock(platform::Timer* timer) : timer_(timer) {}
+    void setInterval(int ms) override { timer_->setInterval(ms); }
+    void setEnabled(bool on) override { timer_->setEnabled(on); }
+    QString Tag() const override { return timer_->Tag(); }
+    void setTag(const QString& tag) override { timer_->setTag(tag); }
+
+private:
+    platform::Timer* timer_;
+};
+
+// The character's sounds: its own output, or the process's sound routines.
+class PartsSound : public SoundOutput {
+public:
+    explicit PartsSound(const CharacterParts& parts) : parts_(parts) {}
+    bool Play(const QString& wave) override { return parts_.PlayWave(wave); }
+    bool Stop() override { return parts_.StopSound(); }
+
+private:
+    const CharacterParts& parts_;
+};
+
+} // namespace
 
 namespace {
 
@@ -128,7 +159,9 @@ frmAssi::frmAssi(std::shared_ptr<CharacterParts> parts) : parts_(std::move(parts
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(0);
 
-    player_ = std::make_unique<Player>(this, picture1_, timer1_, parts_.get());
+    clock_ = std::make_unique<TimerClock>(timer1_);
+    sound_ = std::make_unique<PartsSound>(*parts_);
+    player_ = std::make_unique<Player>(this, *this, *clock_, parts_->courses, *sound_);
 
     helpAnimation1_ = new HelpAnimation(this);
     helpAnimation1_->setObjectName(QStringLiteral("HelpAnimation1"));
@@ -178,6 +211,7 @@ QImage frmAssi::CloseGlyph()
 void frmAssi::OnLoad()
 {
     player_->Reset();
+    animatorBitmap_ = platform::Picture();
     picture1_->resize(0, 0);
     title_ = QString::fromLatin1(kDefaultTitle);
     titleFont_ = font();
@@ -211,8 +245,23 @@ void frmAssi::OnActivate()
 
 void frmAssi::setAnimatorBitmap(const platform::Picture& picture)
 {
-    player_->setBitmap(picture);
+    animatorBitmap_ = picture;
+    player_->setStrip(picture.Image());
 }
+
+void frmAssi::ShowFrame(const QImage& strip, const QRect& region)
+{
+    platform::Surface& s = picture1_->surface();
+    // The surface follows the box even while the window is hidden (no resize events then).
+    s.ResizePx(picture1_->width(), picture1_->height());
+    s.Cls();
+    if (!region.isEmpty())
+        s.CopyFromPx(strip, region.x(), region.y(), region.width(), region.height(), 0, 0);
+    picture1_->update();
+}
+
+int frmAssi::TwipsPerPixelX() const { return platform::Screen::TwipsPerPixelX(); }
+int frmAssi::TwipsPerPixelY() const { return platform::Screen::TwipsPerPixelY(); }
 
 void frmAssi::setAnimatorWidth(int twips)
 {

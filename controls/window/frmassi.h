@@ -13,7 +13,9 @@
 #include "platform/form.h"
 #include "platform/geometry.h"
 #include "characterparts.h"
-#include "player.h"
+#include "controls/playback/player.h"
+
+#include "controls/playback/animationview.h"
 
 #include "platform/picture.h"
 
@@ -38,11 +40,13 @@ namespace hbctl {
 // The window's title until a control gives it one, and the control's default title.
 inline constexpr char kDefaultTitle[] = "DiveVud";
 
+class Clock;
 class FormAnimation;
 class HelpAnimation;
 
 
-class frmAssi : public platform::Form {
+// The assistant window is the view the player shows its frames in.
+class frmAssi : public platform::Form, public AnimationView {
     Q_OBJECT
     Q_PROPERTY(int AnimatorLast READ AnimatorLast WRITE setAnimatorLast)
     Q_PROPERTY(int AnimatorWidth READ AnimatorWidth WRITE setAnimatorWidth)
@@ -80,7 +84,7 @@ public:
     hbctl::FormAnimation* FormAnimation1() const { return formAnimation1_; }
 
     // Properties.
-    const platform::Picture& AnimatorBitmap() const { return player_->Bitmap(); }
+    const platform::Picture& AnimatorBitmap() const { return animatorBitmap_; }
     void setAnimatorBitmap(const platform::Picture& picture);
     // The course item that the next tick plays (from 1).
     int AnimatorLast() const { return player_->Last(); }
@@ -139,8 +143,13 @@ public:
 
     // Lays the title band, close button and picture box out and sizes the window.
     void LayoutWindow();
-    // One tick of the animation player (window/player.h).
+    // One tick of the animation player (playback/player.h).
     void PlayerStep();
+
+    // The view: frames go to the picture box.
+    void ShowFrame(const QImage& strip, const QRect& region) override;
+    int TwipsPerPixelX() const override;
+    int TwipsPerPixelY() const override;
 
     // The 8 x 8 close glyph: a black X on white (white is the mask colour).
     static QImage CloseGlyph();
@@ -183,7 +192,10 @@ private:
     FormAnimation* formAnimation1_ = nullptr;
 
     const std::shared_ptr<CharacterParts> parts_;
+    std::unique_ptr<Clock> clock_;       // Timer1 as the player's clock
+    std::unique_ptr<SoundOutput> sound_; // the character's sound output as the player's
     std::unique_ptr<Player> player_;
+    platform::Picture animatorBitmap_;
     QString title_;
     QFont titleFont_;
     bool bubbleAnimation_ = true;

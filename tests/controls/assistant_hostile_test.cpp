@@ -9,7 +9,7 @@
 
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/helpanimation.h"
 #include "platform/events.h"

@@ -8,7 +8,7 @@
 #include "controls/assistant/idle.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/assistant/requests.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/geometry.h"
 #include "platform/picturebox.h"

@@ -5,7 +5,7 @@
 #include "assistant_support.h"
 #include "window_support.h"
 
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "platform/screen.h"

@@ -2,7 +2,7 @@
 #include "window_support.h"
 
 #include "controls/window/animationloader.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "platform/error.h"
