@@ -328,7 +328,8 @@ private:
 };
 
 // An utterance: done when it has been said, cancelled when StopSpeaking or switching
-// speech off ended it first.
+// speech off ended it first. It joins the speaker's line when the request starts; the line
+// decides when it is said.
 class SpeakRequest : public Request {
 public:
     SpeakRequest(RequestContext& d, QString text) : d_(d), text_(std::move(text)) {}
@@ -336,8 +337,9 @@ public:
     void Cancel() override
     {
         QObject::disconnect(ended_);
+        // Its own utterance only: a bubble read aloud meanwhile stays on the speaker's line.
         if (utterance_)
-            d_.Speech().Stop();
+            d_.Speech().Stop(utterance_);
     }
     bool NeedsWindow() const override { return false; }
     bool Speaks() const override { return true; }

@@ -170,6 +170,12 @@ void AssistantSpeech::Stop()
         speaker->Stop(this);
 }
 
+void AssistantSpeech::Stop(int number)
+{
+    if (speech::Speaker* speaker = speech::Speaker::Existing(); speaker && mine_.contains(number))
+        speaker->StopUtterance(number);
+}
+
 void AssistantSpeech::CheckVoice(const QString& name)
 {
     // eSpeak NG's own faults with odd names (a long variant overruns its buffer) are kept

@@ -4,8 +4,15 @@
 // The assistant's speech: its settings, its utterances on the process's speaker, the
 // events it raises for them, the mouth in the assistant window and message bubbles read
 // aloud. Start() and UtteranceEnded are what a request queue drives: it starts an utterance
-// it has numbered and learns when that one is over. The order of utterances is the
-// speaker's line alone; nothing here holds utterances back.
+// it has numbered and learns when that one is over.
+//
+// The order of utterances has one owner: the speaker's line (speech/speaker.h), the one
+// place every utterance of the process passes, whichever character or bubble it comes
+// from. A control's request queue only decides when its Speak joins that line (after the
+// control's earlier requests; never more than one at a time), and this object only hands
+// utterances to the line and reports them; neither holds any back nor reorders them. So
+// stopping works on single utterances: a cancelled Speak request takes its own utterance
+// off the line and leaves a bubble's reading, or another character's turn, where it stands.
 
 #include "speech/engine.h"
 
@@ -70,6 +77,8 @@ public:
     void CharacterOpened();
     // Ends this assistant's utterance and drops its queued ones.
     void Stop();
+    // Ends or drops utterance `number` only (when it is this assistant's).
+    void Stop(int number);
 
     // What Start would speak with now: the settings over the character's voice.
     speech::VoiceSettings Settings() const;

@@ -7,6 +7,7 @@
 
 #include "controls/assistant/idle.h"
 #include "controls/bubble/helpbutton.h"
+#include "controls/engine/characterengine.h"
 #include "controls/assistant/requests.h"
 #include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
@@ -384,10 +385,22 @@ TEST_F(AssistantLife, AModalMessageEndsIdlingUntilItIsAnswered)
     ASSERT_TRUE(platform::WaitUntil([&] { return a->Idling(); }, kPatienceMs));
 }
 
+// Idling on a context of its own: the choice needs nothing of a control.
+struct StillContext : hbctl::IdleContext {
+    virtual ~StillContext() = default;
+    hbctl::CharacterEngine& Engine() const override { return hbctl::CharacterEngine::Shared(); }
+    int IdleSeconds() const override { return 0; }
+    QStringList AnimationNames() const override { return {}; }
+    bool PlayAnimation(const QString&) override { return false; }
+    void RaiseIdleBegin() override {}
+    void RaiseIdleEnd() override {}
+};
+
 TEST_F(AssistantLife, IdleAnimationsNeverRepeatAtOnce)
 {
     hbctl::RequestQueue queue;
-    hbctl::Idle idle(a, queue);
+    StillContext context;
+    hbctl::Idle idle(context, queue);
     idle.Seed(7);
     const QStringList names = {"IdleA", "IdleB", "IdleC"};
     QString last;

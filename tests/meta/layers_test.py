@@ -171,6 +171,9 @@ def check_links(targets):
                 continue
             seen.add(dep)
             todo += depends[dep]
+            # Qt's code generators get targets of their own beside each library.
+            if dep.endswith("_autogen") or dep.endswith("_autogen_timestamp_deps"):
+                continue
             if not (folder[dep].startswith("controls/playback") or dep == "hbplatform_core"):
                 faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): playback needs no toolkit")
     for name, src, deps in targets:
