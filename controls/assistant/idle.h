@@ -22,16 +22,16 @@ class RequestQueue;
 
 class IdleContext {
 public:
-    // The character idling plays on.
+    /// The character idling plays on.
     virtual CharacterEngine& Engine() const = 0;
-    // Seconds without activity before idling begins; 0: never.
+    /// Seconds without activity before idling begins; 0: never.
     virtual int IdleSeconds() const = 0;
-    // The animations of the open file, in its order.
+    /// The animations of the open file, in its order.
     virtual QStringList AnimationNames() const = 0;
-    // Plays an animation at once; False when it cannot start. Host handlers run: the
-    // control may be gone when it returns.
+    /// Plays an animation at once; False when it cannot start. Host handlers run: the
+    /// control may be gone when it returns.
     virtual bool PlayAnimation(const QString& name) = 0;
-    // Raise IdleBegin and IdleEnd; host handlers may delete the control.
+    /// Raise IdleBegin and IdleEnd; host handlers may delete the control.
     virtual void RaiseIdleBegin() = 0;
     virtual void RaiseIdleEnd() = 0;
 
@@ -43,8 +43,8 @@ class Idle : public QObject {
 public:
     Idle(IdleContext& context, const RequestQueue& queue);
 
-    // An animation began (someone else's ends idling) / ended; the control connects them to
-    // its AnimationBegin and AnimationEnd events.
+    /// An animation began (someone else's ends idling) / ended; the control connects them to
+    /// its AnimationBegin and AnimationEnd events.
     void OnAnimationBegin();
     void OnAnimationEnd();
 

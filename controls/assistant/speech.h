@@ -36,9 +36,9 @@ inline constexpr int kErrorSpeechFailed = 2003;
 // What speech reaches of the control it speaks for: its character and the events it raises.
 class SpeechContext {
 public:
-    // The character whose voice and mouth the utterances use.
+    /// The character whose voice and mouth the utterances use.
     virtual CharacterEngine& Engine() const = 0;
-    // The speech events; host handlers may delete the control.
+    /// The speech events; host handlers may delete the control.
     virtual void RaiseSpeechBegin() = 0;
     virtual void RaiseSpeechWord(int start, int length) = 0;
     virtual void RaiseSpeechEnd() = 0;
@@ -77,7 +77,7 @@ public:
     void CharacterOpened();
     // Ends this assistant's utterance and drops its queued ones.
     void Stop();
-    // Ends or drops utterance `number` only (when it is this assistant's).
+    /// Ends or drops utterance `number` only (when it is this assistant's).
     void Stop(int number);
 
     // What Start would speak with now: the settings over the character's voice.

@@ -14,10 +14,10 @@ namespace hbctl {
 class AnimationView {
 public:
     virtual ~AnimationView() = default;
-    // Shows `region` of `strip` (pixels) at the view's top-left corner over its background;
-    // an empty region shows the background alone.
+    /// Shows `region` of `strip` (pixels) at the view's top-left corner over its background;
+    /// an empty region shows the background alone.
     virtual void ShowFrame(const QImage& strip, const QRect& region) = 0;
-    // The view's scale: frame sizes come in twips.
+    /// The view's scale (twips per pixel, across and down): frame sizes come in twips.
     virtual int TwipsPerPixelX() const = 0;
     virtual int TwipsPerPixelY() const = 0;
 };

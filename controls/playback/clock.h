@@ -13,9 +13,11 @@ namespace hbctl {
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Milliseconds to the next tick; setting it restarts the count, 0 stops the ticks.
+    /// Milliseconds to the next tick; setting it restarts the count, 0 stops the ticks.
     virtual void setInterval(int ms) = 0;
+    /// Switches the ticks on or off; the interval stays.
     virtual void setEnabled(bool on) = 0;
+    /// The text that travels with the clock: the player appends its reports to it.
     virtual QString Tag() const = 0;
     virtual void setTag(const QString& tag) = 0;
 };

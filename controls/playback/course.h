@@ -13,9 +13,9 @@
 
 namespace hbctl {
 
-// The items of `course`; frames without a time take `defaultTime` (100 when that is empty
-// too). `readWave` gives a sound's bytes by name; a name used twice is read once.
-// Linear in the course's length.
+/// The items of `course`; frames without a time take `defaultTime` (100 when that is empty
+/// too). `readWave` gives a sound's bytes by name; a name used twice is read once.
+/// Linear in the course's length.
 std::vector<BitmapsDef> ParseCourse(const QString& course, const QString& defaultTime,
                                     const std::function<QString(const QString&)>& readWave);
 

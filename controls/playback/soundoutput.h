@@ -10,9 +10,9 @@ namespace hbctl {
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Plays a wave file's bytes (one character per byte) asynchronously; False without a device.
+    /// Plays a wave file's bytes (one character per byte) asynchronously; False without a device.
     virtual bool Play(const QString& wave) = 0;
-    // Stops what plays; False without a device.
+    /// Stops what plays; False without a device.
     virtual bool Stop() = 0;
 };
 
