@@ -2,7 +2,7 @@
 #include "idle.h"
 
 #include "requestqueue.h"
-#include "requests.h"
+#include "characterplay.h"
 
 #include "controls/engine/characterengine.h"
 #include "controls/window/frmassi.h"
