@@ -273,7 +273,10 @@ public:
     const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control)->queue; }
 
     // What idling reaches of the control (idle.h; lifecommands.cpp).
+    bool CanPlay() const override;
     int IdleSeconds() const override { return idleSeconds; }
+    int PassWithoutEndMs() const override;
+    void StopAnimation() override;
     QStringList AnimationNames() const override;
     bool PlayAnimation(const QString& name) override;
     void RaiseIdleBegin() override;

@@ -6,6 +6,8 @@
 #include "requestqueue.h"
 #include "requests.h"
 
+#include "controls/engine/characterengine.h"
+#include "controls/window/frmassi.h"
 #include "platform/geometry.h"
 #include "platform/numeric.h"
 #include "platform/screen.h"
@@ -51,7 +53,15 @@ QStringList HelpAssistent::Private::AnimationNames() const
     return names;
 }
 
+bool HelpAssistent::Private::CanPlay() const
+{
+    const hbctl::frmAssi* w = hbctl::OpenWindow(*engine);
+    return w && !w->Modal();
+}
+
 bool HelpAssistent::Private::PlayAnimation(const QString& name) { return q->ShowAnimation(name); }
+int HelpAssistent::Private::PassWithoutEndMs() const { return hbctl::PassWithoutEndMs(engine->Courses()); }
+void HelpAssistent::Private::StopAnimation() { hbctl::StopPlayer(*engine); }
 void HelpAssistent::Private::RaiseIdleBegin() { emit q->IdleBegin(); }
 void HelpAssistent::Private::RaiseIdleEnd() { emit q->IdleEnd(); }
 

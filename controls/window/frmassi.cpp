@@ -8,9 +8,8 @@
 #include "formanimation.h"
 #include "controls/common/funktionen.h"
 #include "helpanimation.h"
-#include "controls/playback/player.h"
-
 #include "controls/playback/clock.h"
+#include "controls/playback/player.h"
 
 #include "controls/bubble/helpbubble.h"
 
@@ -66,10 +65,6 @@ public:
 private:
     const CharacterParts& parts_;
 };
-
-} // namespace
-
-namespace {
 
 QPointer<frmAssi>& Single()
 {

@@ -13,9 +13,8 @@
 #include "platform/form.h"
 #include "platform/geometry.h"
 #include "characterparts.h"
-#include "controls/playback/player.h"
-
 #include "controls/playback/animationview.h"
+#include "controls/playback/player.h"
 
 #include "platform/picture.h"
 
