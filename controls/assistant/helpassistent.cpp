@@ -211,6 +211,14 @@ int HelpAssistent::BubbleAnimationRadiusY() const { return d->bubbleAnimationRad
 HB_ZOOM_SETTER(BubbleAnimationRadiusY, bubbleAnimationRadiusY, int, HB_AS_IS)
 quint32 HelpAssistent::BubbleAnimationLineColor() const { return d->bubbleAnimationLineColor; }
 HB_ZOOM_SETTER(BubbleAnimationLineColor, bubbleAnimationLineColor, quint32, HB_AS_IS)
+bool HelpAssistent::Floating() const { return d->floating; }
+void HelpAssistent::setFloating(bool value)
+{
+    d->floating = value;
+    d->ApplyFloating();
+    emit PropertyChanged(QStringLiteral("Floating"));
+}
+
 bool HelpAssistent::OwnWindow() const { return d->ownWindow; }
 void HelpAssistent::setOwnWindow(bool value)
 {
@@ -299,6 +307,7 @@ bool HelpAssistent::AssistOpen(QWidget* ParentForm, int x, int y)
     w->setCloseStop(true);
     w->setModal(false);
     d->ApplyTitle();
+    d->ApplyFloating();
     if (gone())
         return false;
     d->SetParentForm(parent);

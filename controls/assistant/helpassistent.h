@@ -112,6 +112,8 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(bool BubbleSpeak READ BubbleSpeak WRITE setBubbleSpeak)
     // Several characters
     Q_PROPERTY(bool OwnWindow READ OwnWindow WRITE setOwnWindow)
+    // The character on the desktop
+    Q_PROPERTY(bool Floating READ Floating WRITE setFloating)
 
 public:
     explicit HelpAssistent(QWidget* parent = nullptr);
@@ -286,6 +288,14 @@ public:
     // the others).
     bool OwnWindow() const;
     void setOwnWindow(bool value);
+
+    /// False (the default): the character stands in a small window with a title band and a
+    /// close button. True: only the character shows, standing on the desktop with soft
+    /// edges where a compositing manager runs (a shaped window where none does); it is
+    /// dragged by its body and a message's tail points at its body. Takes effect at once.
+    /// Raises no errors.
+    bool Floating() const;
+    void setFloating(bool value);
 
     // Settings saved with the host form.
     void ReadProperties(const VelmoraHintbox::PropertyBag& bag);

@@ -180,4 +180,28 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     return true;
 }
 
+bool SizeFromFile(frmAssi* window)
+{
+    if (!window)
+        return false;
+    frmStorage* holder = window->Parts().Storage();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    return SizeFromFile(window, source);
+}
+
+bool SizeFromFile(frmAssi* window, AnimationSource& source)
+{
+    if (!window || window->AnimatorWidth() > 0 || window->AnimatorHeight() > 0)
+        return false;
+    const double hPx = FrameSidePx(source, QStringLiteral("Height"));
+    const double wPx = FrameSidePx(source, QStringLiteral("Width"));
+    if (hPx <= 0 || wPx <= 0 || hPx * wPx > kMaxFramePixels)
+        return false;
+    window->setAnimatorHeight(ToTwips(hPx, platform::Screen::TwipsPerPixelY()));
+    window->setAnimatorWidth(ToTwips(wPx, platform::Screen::TwipsPerPixelX()));
+    return true;
+}
+
 } // namespace hbctl

@@ -19,6 +19,8 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -57,6 +59,7 @@ class frmAssi : public platform::Form {
     Q_PROPERTY(bool CloseStop READ CloseStop WRITE setCloseStop)
     Q_PROPERTY(bool Modal READ Modal WRITE setModal)
     Q_PROPERTY(bool FirstShow READ FirstShow WRITE setFirstShow)
+    Q_PROPERTY(bool Floating READ Floating WRITE setFloating)
 
 public:
     static frmAssi* Instance();
@@ -115,6 +118,15 @@ public:
     void setThisBubbleForm(QWidget* form) { thisBubbleForm_ = form; }
     bool Busy() const { return busy_; }
 
+    // Floating: no title band and no box, only the character's body shows (see-through
+    // pixel by pixel where a compositor runs, a shaped window elsewhere).
+    bool Floating() const { return floating_; }
+    void setFloating(bool on);
+    // True when the floating window is see-through pixel by pixel.
+    bool Translucent() const { return floating_ && translucent_; }
+    // The body of the character's frames in window pixels (the whole picture when not floating).
+    QRect BodyRectPx() const;
+
     // Bubble placement.
     void MovingForm();
     void CheckTop();
@@ -171,6 +183,9 @@ private:
     void BeginDrag(int button, platform::Control* pressed);
     void OnMouseUp();
     void CloseClicked();
+    void ApplyFloating();
+    void PaintFloating(QWidget* on);
+    void FloatingStrip();
 
     QWidget* client_ = nullptr; // the area inside the dialog frame
     platform::PictureBox* picture1_ = nullptr;
@@ -201,6 +216,10 @@ private:
     Qt::MouseButtons awaitingRelease_;
     QPointer<QWidget> followed_; // the bubble FollowBubble keeps at bubbleOffset_
     QPoint bubbleOffset_;        // pixels from the window's top-left corner
+    bool floating_ = false;
+    bool translucent_ = false;
+    QRect body_;        // the frames' body in frame pixels, while floating
+    QRegion shape_;     // the window's shape while floating without a compositor
 };
 
 } // namespace hbctl

@@ -28,6 +28,7 @@ void Player::Reset()
     bitmap_ = platform::Picture();
     strip_ = QImage();
     last_ = 0;
+    frameLeft_ = -1;
     width_ = 0;
     height_ = 0;
 }
@@ -50,9 +51,11 @@ void Player::PaintFrame(double number)
     const int h = platform::Screen::ToPixelsY(height_);
     // Frames left of the strip (number below 1) or right of it show only the background.
     const double left = static_cast<double>(width_) * (number - 1.0) / tppx;
+    frameLeft_ = -1;
     if (w > 0 && h > 0 && !strip_.isNull() && std::isfinite(left) && left >= 0 && left < strip_.width()) {
         const int sx = static_cast<int>(platform::RoundHalfEven(left));
         s.CopyFromPx(strip_, sx, 0, w, h, 0, 0);
+        frameLeft_ = sx;
     }
     picture_->update();
 }

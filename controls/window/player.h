@@ -42,6 +42,9 @@ public:
     int Height() const { return height_; }
     void setHeight(int twips) { height_ = twips; }
 
+    // Where in the strip the frame shown now begins (pixels); -1 when none is shown.
+    int FrameLeftPx() const { return frameLeft_; }
+
     // One tick; True when it ended a course that does not repeat.
     bool Step();
 
@@ -55,6 +58,7 @@ private:
     platform::Picture bitmap_;
     QImage strip_; // the strip in the pixel format the copy wants, made once per picture
     int last_ = 0;
+    int frameLeft_ = -1;
     int width_ = 0;
     int height_ = 0;
 };
