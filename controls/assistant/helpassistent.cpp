@@ -219,6 +219,11 @@ void HelpAssistent::setFloating(bool value)
     emit PropertyChanged(QStringLiteral("Floating"));
 }
 
+QString HelpAssistent::SpeakAnimation() const { return d->speakAnimation; }
+HB_SIMPLE_SETTER(SpeakAnimation, speakAnimation, const QString&)
+bool HelpAssistent::SpeakBubble() const { return d->speakBubble; }
+HB_SIMPLE_SETTER(SpeakBubble, speakBubble, bool)
+
 bool HelpAssistent::OwnWindow() const { return d->ownWindow; }
 void HelpAssistent::setOwnWindow(bool value)
 {

@@ -91,6 +91,8 @@ public:
     std::unique_ptr<hbctl::CharacterEngine> ownEngine;
     bool ownWindow = false;
     bool floating = false;
+    QString speakAnimation = QStringLiteral("Talk");
+    bool speakBubble = true;
     QString openedFile; // the file this control's last successful OpenResource opened
     // Moves the control to the engine OwnWindow asks for, when its window is closed.
     void ApplyOwnWindow();

@@ -5,6 +5,7 @@
 #include "frmassi.h"
 #include "frmstorage.h"
 #include "mouth.h"
+#include "playersnapshot.h"
 
 #include "platform/numeric.h"
 #include "platform/screen.h"
@@ -177,6 +178,53 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
 
     timer->setEnabled(true);
     timer->setInterval(1);
+    return true;
+}
+
+PlayerSnapshot TakeSnapshot(frmAssi* window)
+{
+    PlayerSnapshot s;
+    if (!window || !window->IsLoaded())
+        return s;
+    s.valid = true;
+    s.strip = window->AnimatorBitmap();
+    s.widthTw = window->AnimatorWidth();
+    s.heightTw = window->AnimatorHeight();
+    s.last = window->AnimatorLast();
+    s.intervalMs = window->Timer1()->Interval();
+    s.running = window->Timer1()->Enabled();
+    BitmapsDefs& list = window->Parts().courses;
+    s.course.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 1; i <= list.Count(); ++i)
+        s.course.push_back(list.Item(i));
+    s.mouth = window->Parts().mouth;
+    return s;
+}
+
+bool RestoreSnapshot(frmAssi* window, const PlayerSnapshot& snapshot)
+{
+    if (!window || !window->IsLoaded() || !snapshot.valid)
+        return false;
+    platform::Timer* timer = window->Timer1();
+    timer->setEnabled(false);
+    timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), shared::kIgnoringCase));
+    window->setAnimatorHeight(snapshot.heightTw);
+    window->setAnimatorWidth(snapshot.widthTw);
+    window->setAnimatorBitmap(snapshot.strip);
+    window->setAnimatorLast(snapshot.last);
+    BitmapsDefs& list = window->Parts().courses;
+    list.Clear();
+    list.Reserve(static_cast<int>(snapshot.course.size()));
+    for (const BitmapsDef& item : snapshot.course)
+        list.Add(item.NrOrWave, item.ShowTime, item.IsWave);
+    SetWindowMouth(window, snapshot.mouth);
+    if (snapshot.running) {
+        timer->setInterval(1);
+        timer->setEnabled(true);
+    } else {
+        // A course that had ended stands on its last frame again, without ending twice.
+        window->ShowCourseFrame(snapshot.last);
+    }
     return true;
 }
 

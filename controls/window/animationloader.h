@@ -53,4 +53,5 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
 bool SizeFromFile(frmAssi* window);
 bool SizeFromFile(frmAssi* window, AnimationSource& source);
 
+
 } // namespace hbctl

@@ -151,6 +151,8 @@ public:
 
     // Lays the title band, close button and picture box out and sizes the window.
     void LayoutWindow();
+    // Shows a course item's frame without playing on (window/player.h).
+    void ShowCourseFrame(int index) { player_->ShowCourseFrame(index); }
     // One tick of the animation player (window/player.h).
     void PlayerStep();
 

@@ -60,6 +60,16 @@ void Player::PaintFrame(double number)
     picture_->update();
 }
 
+void Player::ShowCourseFrame(int index)
+{
+    BitmapsDefs& list = parts_->courses;
+    for (int i = std::min(index, list.Count()); i >= 1; --i)
+        if (!list.Item(i).IsWave) {
+            PaintFrame(platform::Val(list.Item(i).NrOrWave));
+            return;
+        }
+}
+
 bool Player::Step()
 {
     BitmapsDefs& list = parts_->courses;

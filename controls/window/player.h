@@ -45,6 +45,10 @@ public:
     // Where in the strip the frame shown now begins (pixels); -1 when none is shown.
     int FrameLeftPx() const { return frameLeft_; }
 
+    // Shows the frame of the course item `index` or of the last frame item before it,
+    // without moving the course on.
+    void ShowCourseFrame(int index);
+
     // One tick; True when it ended a course that does not repeat.
     bool Step();
 

@@ -23,6 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#if HB_TEST_XCB
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdlib>
+
 #include "tests/support/desktop.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -32,6 +38,7 @@ using namespace hbctl;
 namespace {
 
 const QStringList kPrograms = {"Xvfb", "openbox", "xcompmgr"};
+bool PaintDesktop();
 QString g_missing;
 QString g_shots;
 testing_support::VirtualDesktop* g_desktop = nullptr;
@@ -47,17 +54,40 @@ void Shot(const QImage& img, const QString& name)
         img.save(QDir(g_shots).filePath(name + ".png"));
 }
 
-// A plain desktop under everything, so that what shows through has a known colour.
-class Wallpaper : public QWidget {
-public:
-    Wallpaper() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
-    {
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
+// Paints the root window in the desktop colour, so that what shows through is known.
+bool PaintDesktop()
+{
+#if HB_TEST_XCB
+    int screenNr = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNr);
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; it.rem && i < screenNr; ++i)
+        xcb_screen_next(&it);
+    const uint32_t pixel = (uint32_t(kDesktop.red()) << 16) | (uint32_t(kDesktop.green()) << 8) | uint32_t(kDesktop.blue());
+    const xcb_window_t root = it.data->root;
+    xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+    // A compositing manager paints the desktop from the root pixmap property: one pixel of
+    // the colour, kept as long as this connection (the program) lives.
+    const xcb_pixmap_t tile = xcb_generate_id(c);
+    xcb_create_pixmap(c, it.data->root_depth, tile, root, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, tile, XCB_GC_FOREGROUND, &pixel);
+    const xcb_rectangle_t one{0, 0, 1, 1};
+    xcb_poly_fill_rectangle(c, tile, gc, 1, &one);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 14, "_XROOTPMAP_ID"), nullptr);
+    if (atom) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_PIXMAP, 32, 1, &tile);
+        std::free(atom);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kDesktop); }
-};
+    xcb_flush(c);
+    return true;
+#else
+    return false;
+#endif
+}
 
 class FloatingDesktop : public ::testing::Test {
 protected:
@@ -68,7 +98,10 @@ protected:
     }
 };
 
-bool IsDesktop(QRgb c) { return qAbs(qRed(c) - kDesktop.red()) + qAbs(qGreen(c) - kDesktop.green()) + qAbs(qBlue(c) - kDesktop.blue()) <= 6; }
+// The desktop's colour as the screen shows it far from any window (a compositing manager
+// may paint its own).
+QColor g_shown = kDesktop;
+bool IsDesktop(QRgb c) { return qAbs(qRed(c) - g_shown.red()) + qAbs(qGreen(c) - g_shown.green()) + qAbs(qBlue(c) - g_shown.blue()) <= 6; }
 
 // Shows Sprout floating and checks the screen: desktop colour where the frame is
 // see-through, the frame's own colours where it is body; returns the shot.
@@ -78,8 +111,6 @@ QImage ShowSprout(bool composited)
     const QString copy = dir.filePath("demo.anr");
     EXPECT_TRUE(QFile::copy(QStringLiteral(HB_DEMO_RESOURCE), copy));
     frmStorage::Instance()->Storage1().Open(copy);
-    Wallpaper wallpaper;
-    wallpaper.show();
     frmAssi* w = frmAssi::Instance();
     w->Load();
     w->setFloating(true);
@@ -90,9 +121,15 @@ QImage ShowSprout(bool composited)
     EXPECT_TRUE(LoadAnimation(QStringLiteral("IdleBlink")));
     platform::WaitUntil([&] { return w->Picture1()->surface().Image().pixel(64, 64) != w->Picture1()->surface().Image().pixel(0, 0); }, 4000);
     w->Timer1()->setEnabled(false);
+    w->raise();
     platform::ProcessEventsFor(800);
     const QImage drawn = w->Picture1()->surface().Image();
     const QImage screen = Screen();
+    g_shown = QColor(screen.pixel(2, screen.height() / 2));
+    if (!composited) {
+        EXPECT_EQ(g_shown, kDesktop);
+    }
+    Shot(screen, composited ? QStringLiteral("floating_composited_full") : QStringLiteral("floating_shaped_full"));
     const QPoint at = w->mapToGlobal(QPoint(0, 0));
     const QImage& strip = w->AnimatorBitmap().Image();
     const floating::StripKey key = floating::KeyOf(strip);
@@ -114,8 +151,9 @@ QImage ShowSprout(bool composited)
     EXPECT_EQ(wrong, 0) << "see-through pixels that do not show the desktop";
     EXPECT_GT(seeThrough, 1000);
     EXPECT_GT(body, 1000);
-    if (composited)
+    if (composited) {
         EXPECT_GT(soft, 20) << "the edge should be soft";
+    }
     // The window's outer ring is desktop wherever the frame there is see-through: no box.
     EXPECT_TRUE(IsDesktop(screen.pixel(at)));
     EXPECT_TRUE(IsDesktop(screen.pixel(at + QPoint(drawn.width() - 1, drawn.height() - 1))));
@@ -155,6 +193,8 @@ int main(int argc, char** argv)
         if (desktop->Start(131)) {
             qputenv("DISPLAY", desktop->Display().toLocal8Bit());
             g_desktop = desktop.get();
+            if (!PaintDesktop())
+                g_missing = QStringLiteral("xcb (libxcb1-dev)");
         } else {
             g_missing = QStringLiteral("a free X display");
         }
