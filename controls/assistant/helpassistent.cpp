@@ -2,6 +2,7 @@
 // HelpAssistent: its settings, and the assistant window's lifecycle as the host calls it.
 // The saved settings are in settings.cpp, the messages in messages.cpp.
 #include "helpassistent_p.h"
+#include "speakshow.h"
 
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
@@ -44,6 +45,8 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     setFixedSize(platform::Screen::ToPixelsX(hbctl::kControlSizeTw), platform::Screen::ToPixelsY(hbctl::kControlSizeTw));
     d->SetUpLife();
     platform::OnQuitRequest(this, [this] { d->OnQuitRequest(); });
+    // The talking animation and the word bubble follow this control's speech.
+    hbctl::SpeakShow::Of(this);
 }
 
 HelpAssistent::~HelpAssistent()

@@ -27,6 +27,8 @@ SpeakShow::SpeakShow(HelpAssistent* owner) : QObject(owner), q(owner)
     linger_.setSingleShot(true);
     linger_.setInterval(kLingerMs);
     connect(&linger_, &QTimer::timeout, this, &SpeakShow::CloseBubble);
+    connect(q, &HelpAssistent::SpeechBegin, this, &SpeakShow::TalkBegin);
+    connect(q, &HelpAssistent::SpeechEnd, this, &SpeakShow::TalkEnd);
 }
 
 SpeakShow::~SpeakShow() { delete bubble_.data(); }
@@ -43,26 +45,44 @@ void SpeakShow::Expect(int number, const QString& text)
     texts_.insert(number, text);
 }
 
+void SpeakShow::TalkBegin()
+{
+    frmAssi* window = EngineOf(q).OpenWindow();
+    const QString talk = AnimationNamed(q, q->SpeakAnimation());
+    if (!window || talk.isEmpty() || talking_)
+        return;
+    QPointer<SpeakShow> self(this);
+    PlayerSnapshot before = TakeSnapshot(window);
+    // AnimationBegin reaches the host: it may take the control down.
+    const bool started = q->ShowAnimation(talk);
+    if (!self || !started)
+        return;
+    if (frmAssi* w = EngineOf(q).OpenWindow()) {
+        before_ = std::move(before);
+        talking_ = true;
+        talkCourse_ = w->Parts().courses.Generation();
+    }
+}
+
+void SpeakShow::TalkEnd()
+{
+    if (!talking_)
+        return;
+    talking_ = false;
+    frmAssi* w = EngineOf(q).OpenWindow();
+    // Only when nothing else has started meanwhile: a request's animation keeps going.
+    if (w && w->Parts().courses.Generation() == talkCourse_)
+        RestoreSnapshot(w, before_);
+    before_ = PlayerSnapshot();
+}
+
 void SpeakShow::Began(int number)
 {
     if (!texts_.contains(number))
         return;
     current_ = number;
     text_ = texts_.value(number);
-    QPointer<SpeakShow> self(this);
-    frmAssi* window = EngineOf(q).OpenWindow();
-    const QString talk = AnimationNamed(q, q->SpeakAnimation());
-    if (window && !talk.isEmpty() && !talking_) {
-        before_ = TakeSnapshot(window);
-        // AnimationBegin reaches the host: it may take the control down.
-        if (q->ShowAnimation(talk) && self) {
-            talking_ = true;
-            if (frmAssi* w = EngineOf(q).OpenWindow())
-                talkCourse_ = w->Parts().courses.Generation();
-        }
-        if (!self)
-            return;
-    }
+    shownEnd_ = 0;
     if (q->SpeakBubble()) {
         linger_.stop();
         if (!bubble_)
@@ -70,8 +90,6 @@ void SpeakShow::Began(int number)
         bubble_->setLook(platform::ToQColor(q->BubbleBackColor()), platform::ToQColor(q->BubbleLineColor()),
                          q->BubbleFont(), platform::ToQColor(q->BubbleFontColor()));
         bubble_->setText(QString());
-        if (frmAssi* w = EngineOf(q).OpenWindow())
-            bubble_->PointAt(QRect(w->mapToGlobal(w->BodyRectPx().topLeft()), w->BodyRectPx().size()));
         bubble_->hide();
     }
 }
@@ -82,9 +100,12 @@ void SpeakShow::Word(int number, int start, int length)
         return;
     const qsizetype end = std::clamp<qsizetype>(static_cast<qsizetype>(start) + std::max(0, length), 0, text_.size());
     // Words arrive in order; one that goes back never takes words away.
-    if (end <= bubble_->Text().size() && !bubble_->Text().isEmpty())
+    if (end <= shownEnd_)
         return;
-    bubble_->setText(text_.left(end));
+    shownEnd_ = end;
+    // Only the end of a long text is shown: each word costs the same, however long it is.
+    const qsizetype from = std::max<qsizetype>(0, end - WordBubble::kMaxShown - 1);
+    bubble_->setText(from > 0 ? QChar(0x2026) + text_.mid(from + 1, end - from - 1) : text_.left(end));
     if (frmAssi* w = EngineOf(q).OpenWindow())
         bubble_->PointAt(QRect(w->mapToGlobal(w->BodyRectPx().topLeft()), w->BodyRectPx().size()));
     bubble_->show();
@@ -102,14 +123,6 @@ void SpeakShow::Ended(int number)
     } else {
         CloseBubble();
     }
-    if (!talking_)
-        return;
-    talking_ = false;
-    frmAssi* w = EngineOf(q).OpenWindow();
-    // Only when nothing else has started meanwhile: a request's animation keeps going.
-    if (w && w->Parts().courses.Generation() == talkCourse_)
-        RestoreSnapshot(w, before_);
-    before_ = PlayerSnapshot();
 }
 
 void SpeakShow::CloseBubble()

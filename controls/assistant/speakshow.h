@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the character shows while a Speak request is said: its talking animation for the
-// length of the utterance (then what it was doing before), and the words in a bubble as
-// they are spoken, closing a moment after the end.
+// What the character shows while it speaks: its talking animation for the length of each
+// utterance (then what it was doing before), and, for a Speak request, the words in a
+// bubble as they are spoken, closing a moment after the end.
 
 #include "controls/window/playersnapshot.h"
 
@@ -37,6 +37,8 @@ public:
 private:
     explicit SpeakShow(HelpAssistent* q);
     ~SpeakShow() override;
+    void TalkBegin();
+    void TalkEnd();
     void Began(int number);
     void Word(int number, int start, int length);
     void Ended(int number);
@@ -46,6 +48,7 @@ private:
     QHash<int, QString> texts_; // expected utterances by number
     int current_ = 0;
     QString text_;
+    qsizetype shownEnd_ = 0; // how much of text_ the bubble shows
     PlayerSnapshot before_;
     std::uint64_t talkCourse_ = 0; // the course generation the talking animation started
     bool talking_ = false;
