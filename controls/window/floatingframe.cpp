@@ -4,6 +4,8 @@
 #include <QBitmap>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace hbctl::floating {
 
@@ -36,40 +38,40 @@ QImage Cutout(const QImage& drawn, const QImage& strip, int sx, const StripKey& 
     out.fill(Qt::transparent);
     if (strip.isNull())
         return out;
-    // The strip's own format is read pixel by pixel only at the edges; the bulk goes by rows.
     const QImage src = strip.format() == QImage::Format_ARGB32 || strip.format() == QImage::Format_RGB32
                            ? strip
                            : strip.convertToFormat(key.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int h = std::min(rgb.height(), src.height());
     const int w = rgb.width();
+    // Body (1) or not (0) per pixel of the frame, with a see-through border of one pixel;
+    // the frame's neighbours in the strip never count.
+    const int mw = w + 2;
+    std::vector<std::uint8_t> body(static_cast<size_t>(mw) * static_cast<size_t>(h + 2), 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        std::uint8_t* m = body.data() + static_cast<size_t>(y + 1) * mw + 1;
+        for (int x = std::max(0, -sx); x < w && sx + x < src.width(); ++x)
+            m[x] = key.alpha ? (qAlpha(s[sx + x]) != 0) : ((s[sx + x] & 0x00FFFFFFu) != key.key);
+    }
     for (int y = 0; y < h; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const std::uint8_t* up = body.data() + static_cast<size_t>(y) * mw + 1;
+        const std::uint8_t* mid = up + mw;
+        const std::uint8_t* down = mid + mw;
         for (int x = 0; x < w; ++x) {
-            const int at = sx + x;
-            if (at < 0 || at >= src.width())
+            if (!mid[x])
                 continue;
             int alpha = 255;
             if (key.alpha) {
-                alpha = qAlpha(s[at]);
+                alpha = qAlpha(s[sx + x]);
             } else {
-                if ((s[at] & 0x00FFFFFFu) == key.key)
-                    continue;
                 // A body pixel beside see-through ones covers part of its square only:
                 // the fewer body neighbours, the less of it.
-                int body = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    if (y + dy < 0 || y + dy >= h)
-                        continue;
-                    const auto* r = reinterpret_cast<const QRgb*>(src.constScanLine(y + dy));
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if ((dx || dy) && x + dx >= 0 && x + dx < w && at + dx < src.width() &&
-                            (r[at + dx] & 0x00FFFFFFu) != key.key)
-                            ++body;
-                }
-                if (body < 8)
-                    alpha = std::max(96, 255 * (1 + body) / 9);
+                const int near = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] + down[x + 1];
+                if (near < 8)
+                    alpha = std::max(96, 255 * (1 + near) / 9);
             }
             const QRgb c = in[x];
             o[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
