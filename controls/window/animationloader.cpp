@@ -111,6 +111,11 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     platform::Picture strip;
     if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
         return false;
+    // The strip drawn at twice the size, for high-density screens; one of another size is not it.
+    platform::Picture strip2x;
+    if (!source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) ||
+        strip2x.Image().size() != strip.Image().size() * 2)
+        strip2x = platform::Picture();
     const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
     if (course.isEmpty())
         return false;
@@ -165,6 +170,7 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     window->setAnimatorHeight(h);
     window->setAnimatorWidth(w);
     window->setAnimatorLast(1);
+    window->setAnimatorBitmap2x(strip2x.Image());
     window->setAnimatorBitmap(strip);
 
     BitmapsDefs& list = window->Parts().courses;
@@ -188,6 +194,7 @@ PlayerSnapshot TakeSnapshot(frmAssi* window)
         return s;
     s.valid = true;
     s.strip = window->AnimatorBitmap();
+    s.strip2x = window->AnimatorBitmap2x();
     s.widthTw = window->AnimatorWidth();
     s.heightTw = window->AnimatorHeight();
     s.last = window->AnimatorLast();
@@ -210,6 +217,7 @@ bool RestoreSnapshot(frmAssi* window, const PlayerSnapshot& snapshot)
     timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), shared::kIgnoringCase));
     window->setAnimatorHeight(snapshot.heightTw);
     window->setAnimatorWidth(snapshot.widthTw);
+    window->setAnimatorBitmap2x(snapshot.strip2x);
     window->setAnimatorBitmap(snapshot.strip);
     window->setAnimatorLast(snapshot.last);
     BitmapsDefs& list = window->Parts().courses;

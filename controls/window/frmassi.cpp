@@ -26,6 +26,7 @@
 #include "platform/screen.h"
 #include "platform/shape.h"
 #include "platform/systemtray.h"
+#include "platform/surface.h"
 #include "platform/timer.h"
 #include "platform/windowmove.h"
 
@@ -181,6 +182,7 @@ QImage frmAssi::CloseGlyph()
 void frmAssi::OnLoad()
 {
     player_->Reset();
+    strip2x_ = QImage();
     picture1_->resize(0, 0);
     title_ = QString::fromLatin1(kDefaultTitle);
     titleFont_ = font();
@@ -341,9 +343,15 @@ void frmAssi::paintEvent(QPaintEvent*)
 
 bool frmAssi::eventFilter(QObject* watched, QEvent* event)
 {
-    if (floating_ && watched == picture1_ && event->type() == QEvent::Paint) {
-        PaintFloating(picture1_);
-        return true;
+    if (watched == picture1_ && event->type() == QEvent::Paint) {
+        if (floating_) {
+            PaintFloating(picture1_);
+            return true;
+        }
+        if (picture1_->devicePixelRatioF() > 1.0) {
+            PaintDense(picture1_);
+            return true;
+        }
     }
     // A drag starts where the button went down on the character or the title.
     if (event->type() == QEvent::MouseButtonPress) {
@@ -701,13 +709,27 @@ void frmAssi::PaintFloating(QWidget* on)
     if (sx < 0)
         cut.fill(Qt::transparent);
     QPainter p(on);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (translucent_) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, cut);
+        const QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
+        if (!frame2x.isNull()) {
+            QImage dense = floating::Cutout(frame2x, strip2x_, 2 * sx, floating::KeyOf(strip2x_));
+            dense.setDevicePixelRatio(2.0);
+            p.drawImage(QRectF(0, 0, cut.width(), cut.height()), dense);
+        } else {
+            p.drawImage(QRectF(0, 0, cut.width(), cut.height()), cut);
+        }
         return;
     }
     // Without per-pixel alpha the shape cuts the body out; its pixels stay solid.
-    p.drawImage(0, 0, drawn);
+    QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
+    if (!frame2x.isNull()) {
+        frame2x.setDevicePixelRatio(2.0);
+        p.drawImage(QRectF(0, 0, frame2x.width() / 2.0, frame2x.height() / 2.0), frame2x);
+    } else {
+        p.drawImage(QRectF(0, 0, drawn.width(), drawn.height()), drawn);
+    }
     const QRegion shape = floating::MaskOf(cut).translated(on->mapTo(this, QPoint(0, 0)));
     if (shape != shape_) {
         shape_ = shape;
@@ -716,6 +738,32 @@ void frmAssi::PaintFloating(QWidget* on)
             if (floating_ && !translucent_ && shape_ == shape)
                 setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
         });
+    }
+}
+
+QImage frmAssi::Frame2x() const
+{
+    const int sx = player_->FrameLeftPx();
+    const int w = platform::Screen::ToPixelsX(player_->Width());
+    const int h = platform::Screen::ToPixelsY(player_->Height());
+    if (strip2x_.isNull() || sx < 0 || w <= 0 || h <= 0)
+        return QImage();
+    return strip2x_.copy(2 * sx, 0, 2 * w, 2 * h).convertToFormat(QImage::Format_RGB32);
+}
+
+void frmAssi::PaintDense(QWidget* on)
+{
+    const platform::Surface& surface = picture1_->surface();
+    QPainter p(on);
+    p.fillRect(on->rect(), platform::ToQColor(surface.BackColor()));
+    // Without a double-size strip the frame is scaled smoothly rather than in blocks.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage& drawn = surface.Image();
+    p.drawImage(QRectF(0, 0, drawn.width(), drawn.height()), drawn);
+    QImage frame2x = Frame2x();
+    if (!frame2x.isNull()) {
+        frame2x.setDevicePixelRatio(2.0);
+        p.drawImage(QRectF(0, 0, frame2x.width() / 2.0, frame2x.height() / 2.0), frame2x);
     }
 }
 

@@ -85,6 +85,10 @@ public:
     // Properties.
     const platform::Picture& AnimatorBitmap() const { return player_->Bitmap(); }
     void setAnimatorBitmap(const platform::Picture& picture);
+    // The same strip drawn at twice the size, shown on high-density screens; none: the
+    // normal strip, smoothly scaled.
+    const QImage& AnimatorBitmap2x() const { return strip2x_; }
+    void setAnimatorBitmap2x(const QImage& strip) { strip2x_ = strip; }
     // The course item that the next tick plays (from 1).
     int AnimatorLast() const { return player_->Last(); }
     void setAnimatorLast(int index) { player_->setLast(index); }
@@ -187,6 +191,9 @@ private:
     void CloseClicked();
     void ApplyFloating();
     void PaintFloating(QWidget* on);
+    void PaintDense(QWidget* on);
+    // The frame shown now from the double-size strip; null when there is none.
+    QImage Frame2x() const;
     void FloatingStrip();
 
     QWidget* client_ = nullptr; // the area inside the dialog frame
@@ -222,6 +229,7 @@ private:
     bool translucent_ = false;
     QRect body_;        // the frames' body in frame pixels, while floating
     QRegion shape_;     // the window's shape while floating without a compositor
+    QImage strip2x_;
 };
 
 } // namespace hbctl

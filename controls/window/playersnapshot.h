@@ -5,6 +5,8 @@
 #include "mouth.h"
 #include "platform/picture.h"
 
+#include <QImage>
+
 #include <vector>
 
 namespace hbctl {
@@ -15,6 +17,7 @@ class frmAssi;
 struct PlayerSnapshot {
     bool valid = false;
     platform::Picture strip;
+    QImage strip2x;
     int widthTw = 0, heightTw = 0, last = 0, intervalMs = 0;
     bool running = false;
     std::vector<BitmapsDef> course;
