@@ -31,6 +31,8 @@ HB_PACKAGES=(
   # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
   # assistant window's end-to-end test
   libxcb1-dev trayer imagemagick
+  # a compositing manager under Xvfb: the floating character's see-through pixels
+  xcompmgr
   # a real Wayland compositor without a screen, and Qt's Wayland platform, for the Wayland test
   weston qt6-wayland
   python3 python3-olefile

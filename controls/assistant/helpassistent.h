@@ -112,6 +112,10 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(bool BubbleSpeak READ BubbleSpeak WRITE setBubbleSpeak)
     // Several characters
     Q_PROPERTY(bool OwnWindow READ OwnWindow WRITE setOwnWindow)
+    // The character on the desktop
+    Q_PROPERTY(bool Floating READ Floating WRITE setFloating)
+    Q_PROPERTY(QString SpeakAnimation READ SpeakAnimation WRITE setSpeakAnimation)
+    Q_PROPERTY(bool SpeakBubble READ SpeakBubble WRITE setSpeakBubble)
 
 public:
     explicit HelpAssistent(QWidget* parent = nullptr);
@@ -286,6 +290,24 @@ public:
     // the others).
     bool OwnWindow() const;
     void setOwnWindow(bool value);
+
+    /// False (the default): the character stands in a small window with a title band and a
+    /// close button. True: only the character shows, standing on the desktop with soft
+    /// edges where a compositing manager runs (a shaped window where none does); it is
+    /// dragged by its body and a message's tail points at its body. Takes effect at once.
+    /// Raises no errors.
+    bool Floating() const;
+    void setFloating(bool value);
+    /// The animation the character plays while a Speak request is said, returning to what
+    /// it was doing afterwards ("Talk" by default; empty, or a name the character file does
+    /// not have: none). Raises no errors.
+    QString SpeakAnimation() const;
+    void setSpeakAnimation(const QString& value);
+    /// True (the default): a Speak request shows its text in a word bubble at the
+    /// character, filling in word by word as it is said and closing a moment after the
+    /// end. Raises no errors.
+    bool SpeakBubble() const;
+    void setSpeakBubble(bool value);
 
     // Settings saved with the host form.
     void ReadProperties(const VelmoraHintbox::PropertyBag& bag);

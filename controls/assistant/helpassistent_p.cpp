@@ -438,6 +438,12 @@ void HelpAssistent::Private::ApplyTitle()
     }
 }
 
+void HelpAssistent::Private::ApplyFloating()
+{
+    if (hbctl::frmAssi* w = LoadedWindow())
+        w->setFloating(floating);
+}
+
 void HelpAssistent::Private::ApplyBubbleAnimation()
 {
     QPointer<HelpAssistent> self(q);

@@ -93,6 +93,9 @@ public:
     hbctl::CharacterEngine* engine = nullptr;
     std::unique_ptr<hbctl::CharacterEngine> ownEngine;
     bool ownWindow = false;
+    bool floating = false;
+    QString speakAnimation = QStringLiteral("Talk");
+    bool speakBubble = true;
     QString openedFile; // the file this control's last successful OpenResource opened
     // Moves the control to the engine OwnWindow asks for, when its window is closed.
     void ApplyOwnWindow();
@@ -184,6 +187,7 @@ public:
     void AttachBubble(hbctl::frmAssi* w, QWidget* form);
     bool DismissBubble();
     void ApplyTitle();
+    void ApplyFloating();
     void ApplyBubbleAnimation();
 
     // Assistant and bubble together in the middle of the screen.

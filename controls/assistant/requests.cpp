@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The kinds of request of the assistant's queue.
 #include "requests.h"
+#include "speakshow.h"
 
 #include "glide.h"
 #include "helpassistent_p.h"
@@ -362,6 +363,7 @@ protected:
                                   });
         try {
             utterance_ = number;
+            SpeakShow::Of(d_.Control()).Expect(number, text_);
             d_.Speech().Start(number, text_);
         } catch (const platform::Error& e) {
             QObject::disconnect(ended_);

@@ -24,6 +24,7 @@ void Player::Reset()
 {
     strip_ = QImage();
     last_ = 0;
+    frameLeft_ = -1;
     width_ = 0;
     height_ = 0;
 }
@@ -43,7 +44,17 @@ void Player::PaintFrame(double number)
     QRect region;
     if (w > 0 && h > 0 && !strip_.isNull() && std::isfinite(left) && left >= 0 && left < strip_.width())
         region = QRect(static_cast<int>(platform::RoundHalfEven(left)), 0, w, h);
+    frameLeft_ = region.isEmpty() ? -1 : region.x();
     view_.ShowFrame(strip_, region);
+}
+
+void Player::ShowCourseFrame(int index)
+{
+    for (int i = std::min(index, courses_.Count()); i >= 1; --i)
+        if (!courses_.Item(i).IsWave) {
+            PaintFrame(platform::Val(courses_.Item(i).NrOrWave));
+            return;
+        }
 }
 
 bool Player::Step()

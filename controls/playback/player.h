@@ -38,6 +38,13 @@ public:
     int Height() const { return height_; }
     void setHeight(int twips) { height_ = twips; }
 
+    // Where in the strip the frame shown now begins (pixels); -1 when none is shown.
+    int FrameLeftPx() const { return frameLeft_; }
+
+    // Shows the frame of the course item `index` or of the last frame item before it,
+    // without moving the course on.
+    void ShowCourseFrame(int index);
+
     // One tick; True when it ended a course that does not repeat.
     bool Step();
 
@@ -51,6 +58,7 @@ private:
     SoundOutput& sound_;
     QImage strip_; // in the pixel format the copy wants, made once per picture
     int last_ = 0;
+    int frameLeft_ = -1;
     int width_ = 0;
     int height_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "frmassi.h"
 #include "frmstorage.h"
 #include "mouth.h"
+#include "playersnapshot.h"
 
 #include "platform/numeric.h"
 #include "platform/screen.h"
@@ -88,6 +89,11 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     platform::Picture strip;
     if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
         return false;
+    // The strip drawn at twice the size, for high-density screens; one of another size is not it.
+    platform::Picture strip2x;
+    if (!source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) ||
+        strip2x.Image().size() != strip.Image().size() * 2)
+        strip2x = platform::Picture();
     const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
     if (course.isEmpty())
         return false;
@@ -118,6 +124,7 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     window->setAnimatorHeight(h);
     window->setAnimatorWidth(w);
     window->setAnimatorLast(1);
+    window->setAnimatorBitmap2x(strip2x.Image());
     window->setAnimatorBitmap(strip);
 
     BitmapsDefs& list = window->Parts().courses;
@@ -131,6 +138,79 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
 
     timer->setEnabled(true);
     timer->setInterval(1);
+    return true;
+}
+
+PlayerSnapshot TakeSnapshot(frmAssi* window)
+{
+    PlayerSnapshot s;
+    if (!window || !window->IsLoaded())
+        return s;
+    s.valid = true;
+    s.strip = window->AnimatorBitmap();
+    s.strip2x = window->AnimatorBitmap2x();
+    s.widthTw = window->AnimatorWidth();
+    s.heightTw = window->AnimatorHeight();
+    s.last = window->AnimatorLast();
+    s.intervalMs = window->Timer1()->Interval();
+    s.running = window->Timer1()->Enabled();
+    BitmapsDefs& list = window->Parts().courses;
+    s.course.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 1; i <= list.Count(); ++i)
+        s.course.push_back(list.Item(i));
+    s.mouth = window->Parts().mouth;
+    return s;
+}
+
+bool RestoreSnapshot(frmAssi* window, const PlayerSnapshot& snapshot)
+{
+    if (!window || !window->IsLoaded() || !snapshot.valid)
+        return false;
+    platform::Timer* timer = window->Timer1();
+    timer->setEnabled(false);
+    timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), shared::kIgnoringCase));
+    window->setAnimatorHeight(snapshot.heightTw);
+    window->setAnimatorWidth(snapshot.widthTw);
+    window->setAnimatorBitmap2x(snapshot.strip2x);
+    window->setAnimatorBitmap(snapshot.strip);
+    window->setAnimatorLast(snapshot.last);
+    BitmapsDefs& list = window->Parts().courses;
+    list.Clear();
+    list.Reserve(static_cast<int>(snapshot.course.size()));
+    for (const BitmapsDef& item : snapshot.course)
+        list.Add(item.NrOrWave, item.ShowTime, item.IsWave);
+    SetWindowMouth(window, snapshot.mouth);
+    if (snapshot.running) {
+        timer->setInterval(1);
+        timer->setEnabled(true);
+    } else {
+        // A course that had ended stands on its last frame again, without ending twice.
+        window->ShowCourseFrame(snapshot.last);
+    }
+    return true;
+}
+
+bool SizeFromFile(frmAssi* window)
+{
+    if (!window)
+        return false;
+    frmStorage* holder = window->Parts().Storage();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    return SizeFromFile(window, source);
+}
+
+bool SizeFromFile(frmAssi* window, AnimationSource& source)
+{
+    if (!window || window->AnimatorWidth() > 0 || window->AnimatorHeight() > 0)
+        return false;
+    const double hPx = FrameSidePx(source, QStringLiteral("Height"));
+    const double wPx = FrameSidePx(source, QStringLiteral("Width"));
+    if (hPx <= 0 || wPx <= 0 || hPx * wPx > kMaxFramePixels)
+        return false;
+    window->setAnimatorHeight(ToTwips(hPx, platform::Screen::TwipsPerPixelY()));
+    window->setAnimatorWidth(ToTwips(wPx, platform::Screen::TwipsPerPixelX()));
     return true;
 }
 

@@ -20,6 +20,8 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -60,6 +62,7 @@ class frmAssi : public platform::Form, public AnimationView {
     Q_PROPERTY(bool CloseStop READ CloseStop WRITE setCloseStop)
     Q_PROPERTY(bool Modal READ Modal WRITE setModal)
     Q_PROPERTY(bool FirstShow READ FirstShow WRITE setFirstShow)
+    Q_PROPERTY(bool Floating READ Floating WRITE setFloating)
 
 public:
     static frmAssi* Instance();
@@ -85,6 +88,10 @@ public:
     // Properties.
     const platform::Picture& AnimatorBitmap() const { return animatorBitmap_; }
     void setAnimatorBitmap(const platform::Picture& picture);
+    // The same strip drawn at twice the size, shown on high-density screens; none: the
+    // normal strip, smoothly scaled.
+    const QImage& AnimatorBitmap2x() const { return strip2x_; }
+    void setAnimatorBitmap2x(const QImage& strip) { strip2x_ = strip; }
     // The course item that the next tick plays (from 1).
     int AnimatorLast() const { return player_->Last(); }
     void setAnimatorLast(int index) { player_->setLast(index); }
@@ -118,6 +125,15 @@ public:
     void setThisBubbleForm(QWidget* form) { thisBubbleForm_ = form; }
     bool Busy() const { return busy_; }
 
+    // Floating: no title band and no box, only the character's body shows (see-through
+    // pixel by pixel where a compositor runs, a shaped window elsewhere).
+    bool Floating() const { return floating_; }
+    void setFloating(bool on);
+    // True when the floating window is see-through pixel by pixel.
+    bool Translucent() const { return floating_ && translucent_; }
+    // The body of the character's frames in window pixels (the whole picture when not floating).
+    QRect BodyRectPx() const;
+
     // Bubble placement.
     void MovingForm();
     void CheckTop();
@@ -142,6 +158,8 @@ public:
 
     // Lays the title band, close button and picture box out and sizes the window.
     void LayoutWindow();
+    // Shows a course item's frame without playing on (playback/player.h).
+    void ShowCourseFrame(int index) { player_->ShowCourseFrame(index); }
     // One tick of the animation player (playback/player.h).
     void PlayerStep();
 
@@ -179,6 +197,12 @@ private:
     void BeginDrag(int button, platform::Control* pressed);
     void OnMouseUp();
     void CloseClicked();
+    void ApplyFloating();
+    void PaintFloating(QWidget* on);
+    void PaintDense(QWidget* on);
+    // The frame shown now from the double-size strip; null when there is none.
+    QImage Frame2x() const;
+    void FloatingStrip();
 
     QWidget* client_ = nullptr; // the area inside the dialog frame
     platform::PictureBox* picture1_ = nullptr;
@@ -212,6 +236,11 @@ private:
     Qt::MouseButtons awaitingRelease_;
     QPointer<QWidget> followed_; // the bubble FollowBubble keeps at bubbleOffset_
     QPoint bubbleOffset_;        // pixels from the window's top-left corner
+    bool floating_ = false;
+    bool translucent_ = false;
+    QRect body_;        // the frames' body in frame pixels, while floating
+    QRegion shape_;     // the window's shape while floating without a compositor
+    QImage strip2x_;
 };
 
 } // namespace hbctl

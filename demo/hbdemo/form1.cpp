@@ -224,6 +224,7 @@ void Form1::BuildControls()
     connect(Command6, &platform::CommandButton::Click, this, [this] { OpenAssistant(); });
     connect(Command7, &platform::CommandButton::Click, this, [this] { Guarded("AssistClose", [this] { HelpAssistent1->AssistClose(); }); });
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { HelpAssistent1->setBubbleAnimation(on); });
+
     connect(Command4, &platform::CommandButton::Click, this, [this] { Guarded("ShowAboutBox", [this] { HelpAssistent1->ShowAboutBox(); }); });
     connect(Command9, &platform::CommandButton::Click, this, [this] { Unload(); });
 }
@@ -397,8 +398,8 @@ void Form1::BuildSpeech()
     connect(Command12, &platform::CommandButton::Click, this, speak);
     connect(SpeechText, &QLineEdit::returnPressed, this, speak);
     connect(Check3, &QCheckBox::toggled, this, [a](bool on) { a->setBubbleSpeak(on); });
-    // Sprout talks in its Talk animation, the one with a mouth that moves.
-    connect(a, &HelpAssistent::SpeechBegin, this, [this] { Animate(QStringLiteral("Talk")); });
+    // Sprout talks in its Talk animation (the one with a mouth that moves) by itself: the
+    // control plays its SpeakAnimation while it speaks, and shows a Speak request's words.
     // The word's place in the text being said (the box's or a bubble's).
     connect(a, &HelpAssistent::SpeechWord, this, [word](int start, int length) {
         word->setCaption(QStringLiteral("Word at %1, %2 letters").arg(start).arg(length));
