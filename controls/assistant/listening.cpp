@@ -21,7 +21,16 @@ std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 } // namespace
 
-AssistantListening::AssistantListening(HelpAssistent* owner) : q(owner) {}
+AssistantListening::AssistantListening(HelpAssistent* owner) : q(owner)
+{
+    release_.setSingleShot(true);
+    release_.setInterval(150);
+    connect(&release_, &QTimer::timeout, this, [this] {
+        held_ = false;
+        if (!listen)
+            End();
+    });
+}
 
 AssistantListening::~AssistantListening()
 {
@@ -176,6 +185,10 @@ bool AssistantListening::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     if (type == QEvent::KeyPress) {
         const QKeyCombination combination = key[0];
+        if (held_ && release_.isActive()) {
+            release_.stop();
+            return true;
+        }
         if ((keyEvent->modifiers() & ~Qt::KeypadModifier) != combination.keyboardModifiers() || held_)
             return QObject::eventFilter(watched, event);
         held_ = true;
@@ -196,9 +209,7 @@ bool AssistantListening::eventFilter(QObject* watched, QEvent* event)
     // Released: listening ends unless the host keeps it on.
     if (!held_)
         return QObject::eventFilter(watched, event);
-    held_ = false;
-    if (!listen)
-        End();
+    release_.start();
     return true;
 }
 
@@ -242,6 +253,7 @@ void AssistantListening::OnLost(const QString& problem)
     HideTip();
     listen = false;
     held_ = false;
+    release_.stop();
     const bool open = std::exchange(turnOpen_, false);
     QPointer<AssistantListening> alive(this);
     emit q->ListenError(kErrorListenFailed, QStringLiteral("Listening failed: ") + problem);

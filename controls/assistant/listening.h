@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -81,6 +82,9 @@ private:
     bool held_ = false;     // the push-to-talk key is down
     bool turnOpen_ = false; // ListenBegin raised, its ListenEnd not yet
     QPointer<QLabel> tip_;
+    // A release followed at once by a press is the key repeating (X sends those pairs, and
+    // they pile up while a model loads), not the user letting go.
+    QTimer release_;
 };
 
 } // namespace hbctl
