@@ -8,10 +8,7 @@
 #include "controls/assistant/listening.h"
 #include "speech/listenwire.h"
 #include "speech/recognizer.h"
-
-#include <espeak-ng/speak_lib.h>
-
-#include <SDL.h>
+#include "tests/support/spoken.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +21,6 @@
 #include <csignal>
 
 #include <unistd.h>
-#include <random>
 
 using namespace assistant_test;
 using namespace VelmoraHintbox;
@@ -41,50 +37,9 @@ int ErrorOf(const std::function<void()>& call)
     return 0;
 }
 
-constexpr int kRate = 16000;
-
-struct Voice {
-    const char* name;
-    int rate;
-};
-constexpr Voice kVoices[] = {{"en-us", 160}, {"en+f3", 140}, {"en-gb+m3", 175}};
-
-std::vector<short>* g_collect = nullptr;
-
-int Collect(short* wav, int count, espeak_EVENT*)
-{
-    if (wav && count > 0 && g_collect)
-        g_collect->insert(g_collect->end(), wav, wav + count);
-    return 0;
-}
-
-// eSpeak NG's samples of `text`, at 16 kHz.
-std::vector<short> Say(const std::string& text, const Voice& voice)
-{
-    static const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-    espeak_SetSynthCallback(Collect);
-    espeak_SetVoiceByName(voice.name);
-    espeak_SetParameter(espeakRATE, voice.rate, 0);
-    std::vector<short> raw;
-    g_collect = &raw;
-    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    g_collect = nullptr;
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, AUDIO_S16SYS, 1, kRate);
-    SDL_AudioStreamPut(stream, raw.data(), static_cast<int>(raw.size() * sizeof(short)));
-    SDL_AudioStreamFlush(stream);
-    std::vector<short> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(short));
-    SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(short)));
-    SDL_FreeAudioStream(stream);
-    return out;
-}
-
-// A faint hiss, as a room has: the voice detector measures speech against it.
-void Hiss(std::vector<short>& audio, double seconds, std::mt19937& random)
-{
-    std::uniform_int_distribution<int> level(-40, 40);
-    for (int i = 0; i < static_cast<int>(seconds * kRate); ++i)
-        audio.push_back(static_cast<short>(level(random)));
-}
+using spoken::kRate;
+using spoken::kVoices;
+using spoken::Voice;
 
 void WriteWav(const QString& path, const std::vector<short>& samples)
 {
@@ -115,16 +70,7 @@ QString CaptureFile() { return QString::fromLocal8Bit(qgetenv("SDL_DISKAUDIOFILE
 // for a listen) and the raw samples the disk driver reads.
 void Feed(const std::vector<std::string>& texts, const Voice& voice, const QString& name)
 {
-    std::mt19937 random(7);
-    std::vector<short> audio;
-    Hiss(audio, 0.5, random);
-    for (const std::string& t : texts) {
-        std::vector<short> words = Say(t, voice);
-        for (short& s : words)
-            s = static_cast<short>(std::clamp(s + static_cast<int>(random() % 81) - 40, -32768, 32767));
-        audio.insert(audio.end(), words.begin(), words.end());
-        Hiss(audio, 1.2, random);
-    }
+    const std::vector<short> audio = spoken::Utterances(texts, voice);
     WriteWav(QFileInfo(CaptureFile()).dir().filePath(name + QStringLiteral(".wav")), audio);
     QFile raw(CaptureFile());
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
