@@ -284,7 +284,11 @@ void Recognizer::Handle(const listen::Message& m)
 
 QString Recognizer::Kill()
 {
-    notifier_.reset();
+    // Often called from the notifier's own signal: it goes once that has returned.
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        notifier_.release()->deleteLater();
+    }
     decoder_.reset();
     listening_ = false;
     if (fd_ >= 0)

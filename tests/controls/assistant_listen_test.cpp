@@ -88,27 +88,7 @@ bool HoldsCaptureFile(long pid)
     return false;
 }
 
-// This program's listening helper, 0 when none runs.
-long HelperPid()
-{
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const long pid = entry.toLong(&number);
-        if (!number)
-            continue;
-        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (line.contains("(hblistend)") && fields.size() > 1 && fields[1].toLong() == ::getpid() &&
-            fields[0] != "Z")
-            return pid;
-    }
-    return 0;
-}
+long HelperPid() { return spoken::ListenHelperPid(); }
 
 struct ListenLog {
     QStringList events;

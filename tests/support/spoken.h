@@ -9,10 +9,15 @@
 
 #include <SDL.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace spoken {
 
@@ -86,6 +91,36 @@ inline std::vector<short> Utterances(const std::vector<std::string>& texts, cons
         Hiss(audio, pause, random);
     }
     return audio;
+}
+
+// This process's listening helper, 0 when none runs.
+inline long ListenHelperPid()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const long pid = entry.toLong(&number);
+        if (!number)
+            continue;
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (line.contains("(hblistend)") && fields.size() > 1 && fields[1].toLong() == ::getpid() && fields[0] != "Z")
+            return pid;
+    }
+    return 0;
+}
+
+// Writes the utterances where SDL's disk capture driver reads them (SDL_DISKAUDIOFILEIN).
+inline bool FeedCapture(const QString& file, const std::vector<short>& audio)
+{
+    QFile raw(file);
+    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return raw.write(reinterpret_cast<const char*>(audio.data()), static_cast<qint64>(audio.size() * 2)) ==
+           static_cast<qint64>(audio.size() * 2);
 }
 
 } // namespace spoken
