@@ -40,7 +40,8 @@ const char* const kOutside[] = {
 struct Result {
     QString words;
     bool accepted = false;
-    double atMs = 0; // since the device opened
+    double atMs = 0;    // since the device opened, on the clock
+    double audioMs = 0; // since the device opened, in audio taken by the device
 };
 
 // The helper's processor time in ms (user and system).
@@ -72,8 +73,9 @@ std::vector<Result> Listen(speech::Recognizer& r, const QString& file, const std
     std::vector<Result> results;
     QElapsedTimer clock;
     const QMetaObject::Connection c = QObject::connect(&r, &speech::Recognizer::Heard,
-                                                       [&](bool accepted, int, const QString& words) {
-                                                           results.push_back({words, accepted, static_cast<double>(clock.nsecsElapsed()) / 1e6});
+                                                       [&](bool accepted, int, const QString& words, qint64 audioMs) {
+                                                           results.push_back({words, accepted, static_cast<double>(clock.nsecsElapsed()) / 1e6,
+                                                                              static_cast<double>(audioMs)});
                                                        });
     QString problem;
     if (r.Start(QStringLiteral("en-us"), problem) != speech::Recognizer::Failure::None) {
@@ -81,7 +83,18 @@ std::vector<Result> Listen(speech::Recognizer& r, const QString& file, const std
         std::exit(1);
     }
     clock.start();
-    Wait(static_cast<int>(audio.size() * 1000 / spoken::kRate) + 500);
+    // SDL's disk driver takes the file a little slower than the clock runs: the wait ends
+    // when the helper has taken all of it (its results say how far it is), or much later.
+    const double lengthMs = static_cast<double>(audio.size()) * 1000.0 / spoken::kRate;
+    double takenMs = 0;
+    const QMetaObject::Connection progress = QObject::connect(&r, &speech::Recognizer::Heard,
+        [&](bool, int, const QString&, qint64 audioMs) { takenMs = static_cast<double>(audioMs); });
+    QElapsedTimer patience;
+    patience.start();
+    while (takenMs < lengthMs - 1500 && patience.elapsed() < static_cast<qint64>(lengthMs * 1.5) + 3000)
+        Wait(100);
+    Wait(1500);
+    QObject::disconnect(progress);
     r.Stop();
     Wait(200);
     QObject::disconnect(c);
@@ -121,14 +134,14 @@ int main(int argc, char** argv)
         std::size_t next = 0;
         for (std::size_t i = 0; i < ends.size(); ++i) {
             const double endMs = static_cast<double>(ends[i]) * 1000.0 / spoken::kRate;
-            while (next < results.size() && results[next].atMs < endMs)
+            while (next < results.size() && results[next].audioMs < endMs)
                 ++next;
             if (next == results.size())
                 break;
             const Result& res = results[next++];
             if (res.accepted && res.words.toStdString() == commands[i]) {
                 ++voiceRight;
-                latencies.push_back(res.atMs - endMs);
+                latencies.push_back(res.audioMs - endMs);
             } else {
                 std::printf("  %-9s \"%s\" -> \"%s\"%s\n", voice.name, commands[i].c_str(), qPrintable(res.words),
                             res.accepted ? "" : " (no command)");
@@ -153,7 +166,8 @@ int main(int argc, char** argv)
     std::sort(latencies.begin(), latencies.end());
     if (!latencies.empty())
         std::printf("end of utterance to result: median %.0f ms, 90th percentile %.0f ms, worst %.0f ms "
-                    "(target < 300 ms; the voice detector waits 200 ms of silence)\n",
+                    "(target < 300 ms), counted in audio the device took after the utterance's last loud sample "
+                    "(SDL's disk driver runs slower than the clock, so the clock would count its lag too)\n",
                     latencies[latencies.size() / 2], latencies[latencies.size() * 9 / 10], latencies.back());
 
     // Processor time: listening to hiss, and the same helper idle, over the same time.

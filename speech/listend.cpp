@@ -119,6 +119,7 @@ public:
             return;
         }
         SDL_PauseAudioDevice(device_, 0);
+        capturedSamples_ = 0;
         Begin();
         Reply([](std::string& out) { AppendBegan(out); });
     }
@@ -238,6 +239,7 @@ private:
     void Process(const std::int16_t* samples, std::size_t count)
     {
         speechSamples_ += count;
+        capturedSamples_ += count;
         if (!speaking_)
             speechSamples_ = 0;
         if (!inUtterance_)
@@ -270,7 +272,8 @@ private:
             std::fprintf(stderr, "hblistend: \"%s\" score %d over %d frames -> %s %d\n", words.c_str(), score,
                          frames, accepted ? "command" : "none", confidence);
         speechSamples_ = 0;
-        Reply([&](std::string& out) { AppendHeard(out, accepted, accepted ? confidence : 0, words); });
+        const auto audioMs = static_cast<std::uint32_t>(capturedSamples_ * 1000 / kRate);
+        Reply([&](std::string& out) { AppendHeard(out, accepted, accepted ? confidence : 0, audioMs, words); });
         if (again)
             Begin();
     }
@@ -283,6 +286,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     bool inUtterance_ = false, speaking_ = false;
     std::size_t speechSamples_ = 0; // of the utterance so far
+    std::uint64_t capturedSamples_ = 0; // since the device opened
 };
 
 Decoder& Input()

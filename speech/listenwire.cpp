@@ -55,7 +55,7 @@ std::size_t MaxPayload(Type type)
     case Type::Ready:
         return 4;
     case Type::Heard:
-        return 2 + kMaxTextBytes;
+        return 6 + kMaxTextBytes;
     case Type::Failure:
         return 4 + kMaxTextBytes;
     }
@@ -108,12 +108,13 @@ void AppendReady(std::string& out)
 
 void AppendBegan(std::string& out) { Header(out, Type::Began, 0); }
 
-void AppendHeard(std::string& out, bool accepted, int confidence, std::string_view words)
+void AppendHeard(std::string& out, bool accepted, int confidence, std::uint32_t audioMs, std::string_view words)
 {
     words = Cut(words, kMaxTextBytes);
-    Header(out, Type::Heard, 2 + words.size());
+    Header(out, Type::Heard, 6 + words.size());
     out.push_back(accepted ? 1 : 0);
     out.push_back(static_cast<char>(std::clamp(confidence, 0, 100)));
+    Put32(out, audioMs);
     out.append(words);
 }
 
@@ -228,11 +229,12 @@ Decoder::Result Decoder::Parse(Type type, const std::uint8_t* p, std::size_t n, 
             return Fail("helper speaks version " + std::to_string(m.version));
         return Result::Frame;
     case Type::Heard:
-        if (n < 2 || p[0] > 1 || p[1] > 100)
+        if (n < 6 || p[0] > 1 || p[1] > 100)
             return Fail("malformed Heard frame");
         m.accepted = p[0] == 1;
         m.confidence = p[1];
-        m.text = text(p + 2, n - 2);
+        m.audioMs = Get32(p + 2);
+        m.text = text(p + 6, n - 6);
         for (char c : m.text)
             if (!(c >= 'a' && c <= 'z') && c != ' ' && c != '\'')
                 return Fail("Heard frame with a character outside the grammar's words");

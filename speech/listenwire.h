@@ -43,7 +43,7 @@ enum class Type : std::uint16_t {
     // helper to host
     Ready = 16,   // version
     Began = 17,   // the device is open
-    Heard = 18,   // accepted u8, confidence u8 (0-100), words
+    Heard = 18,   // accepted u8, confidence u8 (0-100), audio ms u32, words
     Ended = 19,   // the device is closed
     Failure = 20, // code u32, why
 };
@@ -63,6 +63,7 @@ struct Message {
     std::string text;            // Start's language, Heard's words, Failure's reason
     bool accepted = false;       // Heard
     int confidence = 0;          // Heard
+    std::uint32_t audioMs = 0;   // Heard: how much audio the device had taken since Start when it was decided
     Fault fault = Fault::Engine; // Failure
 };
 
@@ -71,7 +72,7 @@ void AppendStart(std::string& out, std::string_view language);
 void AppendStop(std::string& out);
 void AppendReady(std::string& out);
 void AppendBegan(std::string& out);
-void AppendHeard(std::string& out, bool accepted, int confidence, std::string_view words);
+void AppendHeard(std::string& out, bool accepted, int confidence, std::uint32_t audioMs, std::string_view words);
 void AppendEnded(std::string& out);
 void AppendFailure(std::string& out, Fault fault, std::string_view why);
 

@@ -277,7 +277,7 @@ void Recognizer::Readable()
 void Recognizer::Handle(const listen::Message& m)
 {
     if (m.type == listen::Type::Heard)
-        emit Heard(m.accepted, m.confidence, QString::fromUtf8(m.text));
+        emit Heard(m.accepted, m.confidence, QString::fromUtf8(m.text), static_cast<qint64>(m.audioMs));
     else if (m.type == listen::Type::Ended)
         emit Ended();
 }

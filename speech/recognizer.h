@@ -46,7 +46,8 @@ public:
     pid_t HelperPid() const { return pid_ > 0 ? pid_ : 0; }
 
 signals:
-    void Heard(bool accepted, int confidence, const QString& words);
+    // audioMs: how much audio the device had taken since Start when the helper decided.
+    void Heard(bool accepted, int confidence, const QString& words, qint64 audioMs);
     void Ended();
     // The helper crashed, ended or broke the format; the next Start starts another.
     void Lost(const QString& problem);

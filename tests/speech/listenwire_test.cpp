@@ -105,7 +105,7 @@ TEST(ListenWire, RoundTripOfEveryFrame)
     bytes.clear();
     AppendReady(bytes);
     AppendBegan(bytes);
-    AppendHeard(bytes, true, 250, "walk left");
+    AppendHeard(bytes, true, 250, 1234, "walk left");
     AppendEnded(bytes);
     AppendFailure(bytes, Fault::Device, std::string(2000, 'x'));
     Decoder host(Side::Host);
@@ -118,6 +118,7 @@ TEST(ListenWire, RoundTripOfEveryFrame)
     ASSERT_EQ(host.Next(m), Decoder::Result::Frame);
     EXPECT_TRUE(m.accepted);
     EXPECT_EQ(m.confidence, 100); // clamped
+    EXPECT_EQ(m.audioMs, 1234u);
     EXPECT_EQ(m.text, "walk left");
     ASSERT_EQ(host.Next(m), Decoder::Result::Frame);
     EXPECT_EQ(m.type, Type::Ended);
@@ -144,8 +145,9 @@ TEST(ListenWire, BrokenFramesAreRefusedForGood)
         {"phrase longer than its frame", Side::Helper, Frame(1, std::string("\0\0\0\0\xff\0ab", 8))},
         {"language with a path", Side::Helper, Frame(2, "../en-us")},
         {"Stop with a payload", Side::Helper, Frame(3, "x")},
-        {"Heard with markup", Side::Host, Frame(18, std::string("\x01\x32<b>", 5))},
-        {"Heard confidence over 100", Side::Host, Frame(18, std::string("\x01\x65", 2))},
+        {"Heard with markup", Side::Host, Frame(18, std::string("\x01\x32\0\0\0\0<b>", 9))},
+        {"Heard confidence over 100", Side::Host, Frame(18, std::string("\x01\x65\0\0\0\0", 6))},
+        {"Heard too short", Side::Host, Frame(18, std::string("\x01\x32", 2))},
         {"Failure of no fault", Side::Host, Frame(20, std::string("\x09\0\0\0", 4))},
         {"Ready of another version", Side::Host, Frame(16, std::string("\x02\0\0\0", 4))},
     };
