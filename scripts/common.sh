@@ -16,6 +16,8 @@ HB_PACKAGES=(
   libsdl2-dev
   # offline speech in the process, with word and phoneme events for the mouth
   libespeak-ng-dev espeak-ng-data
+  # offline voice commands in our listening helper: the recogniser and its English model
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
   # a family with many weights, where a caption can come out in a hairline face

@@ -34,6 +34,7 @@
 #include "hbctl/propertybag.h"
 
 #include <QFont>
+#include <QKeySequence>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -110,6 +111,11 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     Q_PROPERTY(int SpeechVolume READ SpeechVolume WRITE setSpeechVolume)
     Q_PROPERTY(QStringList SpeechVoices READ SpeechVoices STORED false)
     Q_PROPERTY(bool BubbleSpeak READ BubbleSpeak WRITE setBubbleSpeak)
+    // Voice commands
+    Q_PROPERTY(QStringList Commands READ Commands STORED false)
+    Q_PROPERTY(bool Listen READ Listen WRITE setListen STORED false)
+    Q_PROPERTY(QKeySequence ListenKey READ ListenKey WRITE setListenKey)
+    Q_PROPERTY(QString ListenLanguage READ ListenLanguage WRITE setListenLanguage)
     // Several characters
     Q_PROPERTY(bool OwnWindow READ OwnWindow WRITE setOwnWindow)
     // The character on the desktop
@@ -351,7 +357,51 @@ public:
     // Between IdleBegin and IdleEnd.
     bool Idling() const;
 
+    /** @name Voice commands
+     * Offline, with pocketsphinx in the helper program hblistend; the microphone is opened
+     * only while listening, and its audio never leaves the machine nor is stored (see
+     * docs/listening.md). Error numbers: 2101 no speech model for the language; 2102 no
+     * capture device; 2103 listening unavailable (the helper or pocketsphinx is not
+     * installed or does not start); 2104 the helper failed while listening (ListenError
+     * event only); 2105 a command's name or phrases are not valid.
+     * @{ */
+    /// Offers a command: Name (unique; an existing one is replaced), Caption (shown while
+    /// listening) and Phrases, the ways to say it separated by "|" ("walk left|go left"),
+    /// words of ASCII letters and apostrophes. Raises 2105 for an empty name or a phrase
+    /// that is empty, too long (256 bytes, 12 words) or holds other characters.
+    Q_INVOKABLE void AddCommand(const QString& Name, const QString& Caption, const QString& Phrases);
+    /// Withdraws a command, also while listening; False when there is none of that name.
+    Q_INVOKABLE bool RemoveCommand(const QString& Name);
+    /// The commands' names, in the order they were added.
+    QStringList Commands() const;
+    /// True: listening (the capture device is open) until set False. Setting True raises
+    /// 2101, 2102 or 2103 when listening cannot begin.
+    bool Listen() const;
+    void setListen(bool value);
+    /// Push-to-talk: while this key (with its modifiers) is held in one of the host's
+    /// windows the assistant listens. Empty (the default): no key. Failures to begin are
+    /// reported through ListenError.
+    QKeySequence ListenKey() const;
+    void setListenKey(const QKeySequence& value);
+    /// The model's language, "en-us" by default; raises 2101 for one with no installed model.
+    QString ListenLanguage() const;
+    void setListenLanguage(const QString& value);
+    /// The languages with an installed model.
+    QStringList ListenLanguages() const;
+    /** @} */
+
 signals:
+    /// Listening begins: the device is open (again after each utterance while listening goes on).
+    void ListenBegin();
+    /// An utterance ended, or listening stopped: Heard holds the words recognised (lower
+    /// case), empty when nothing fitted the commands.
+    void ListenEnd(const QString& Heard);
+    /// After ListenEnd, when Heard is a phrase of a command; Confidence from 1 to 100.
+    void Command(const QString& Name, const QString& Heard, int Confidence);
+    /// Listening failed (2104: the helper crashed or broke down; 2101-2103 when the
+    /// ListenKey could not begin); listening is off, and the next Listen starts anew.
+    void ListenError(int Number, const QString& Description);
+
     // Request queue and idling.
     void RequestStart(int Number);
     // Reason says why a request failed; empty otherwise.

@@ -28,6 +28,7 @@ class Timer;
 namespace hbctl {
 
 class AssistantSpeech;
+class AssistantListening;
 class CharacterEngine;
 class frmAssi;
 class frmBubble;
@@ -221,6 +222,8 @@ public:
 
     // Speech: settings, utterances and bubbles read aloud (assistant/speech.h).
     std::unique_ptr<hbctl::AssistantSpeech> speech;
+    // Voice commands (assistant/listening.h).
+    std::unique_ptr<hbctl::AssistantListening> listening;
 
     // Calls of the control that open the assistant or bring up a message, under way: a
     // control deleted by a host handler meanwhile takes their windows with it.

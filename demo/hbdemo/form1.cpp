@@ -7,6 +7,7 @@
 #include "form5.h"
 
 #include "controls/assistant/helpassistent.h"
+#include "voicecommands.h"
 #include "platform/commandbutton.h"
 #include "platform/geometry.h"
 #include "platform/label.h"
@@ -387,7 +388,7 @@ void Form1::BuildSpeech()
     Check3 = new QCheckBox(QStringLiteral("speak messages"), Frame7);
     Check3->setObjectName(QStringLiteral("Check3"));
     platform::MoveTo(Check3, 120, 735, 2400, 285);
-    platform::Label* word = NewLabel(Frame7, QStringLiteral("Label10"), QStringLiteral("-"), 2640, 750, 3585);
+    platform::Label* word = NewLabel(Frame7, QStringLiteral("Label10"), QStringLiteral("-"), 2640, 750, 1500);
 
     HelpAssistent* a = HelpAssistent1;
     auto speak = [this, a] {
@@ -409,6 +410,9 @@ void Form1::BuildSpeech()
     connect(a, &HelpAssistent::SpeechError, this, [this](int number, const QString& description) {
         AddToList(QStringLiteral("SpeechError %1: %2").arg(number).arg(description));
     });
+    // Voice commands: Sprout listens while "Listen" is ticked or F8 is held.
+    AddVoiceCommands(a, Frame7, 4200, 735, MyMenu, [this](const QString& line) { AddToList(line); },
+                     [this] { OpenAssistant(); });
 }
 
 void Form1::Animate(const QString& name)
