@@ -152,11 +152,11 @@ void AssistantListening::SetKey(const QKeySequence& value)
 void AssistantListening::SetLanguage(const QString& value)
 {
     const QString name = value.trimmed().toLower();
+    if (name == language)
+        return;
     if (!speech::Recognizer::Languages().contains(name))
         throw platform::Error(kErrorListenModel,
                               QStringLiteral("No speech model is installed for the language \"%1\".").arg(value));
-    if (name == language)
-        return;
     language = name;
     // Listening goes on with the new model.
     if (Active()) {
