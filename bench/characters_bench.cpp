@@ -2,7 +2,10 @@
 // Several characters at once: processor time of three characters with windows of their own,
 // animating and idling together for about ten seconds (target: under 1.5 % of a core for
 // all three), next to a bare event loop with three plain windows on the screen; and the
-// resident memory each added character costs once it shows a frame (target: under 8 MB).
+// resident memory each added character costs once it shows a frame (target: under 8 MB),
+// apart from what the process pays once for the first of them (the toolkit's first window,
+// fonts, styles, the sound device, the library's code): that is measured as what stays
+// after a character has come and gone, next to the cost of the host's plain window.
 #include "controls/assistant/helpassistent.h"
 #include "platform/events.h"
 #include "platform/form.h"
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -31,8 +35,10 @@ double ProcessCpuSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// Live memory only: what the allocator keeps of freed blocks goes back first.
 double ResidentMb()
 {
+    malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -61,23 +67,45 @@ HelpAssistent* OpenCharacter(platform::Form& host, int index)
     return a;
 }
 
+// Lets deleted windows go and settles the event queue.
+void Settle(int ms)
+{
+    platform::ProcessEventsFor(ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_ThreeCharactersAnimateAndIdle(benchmark::State& state)
 {
     for (auto _ : state) {
+        const double bare = ResidentMb();
         platform::Form host;
         host.Show();
-        platform::ProcessEventsFor(300);
+        Settle(300);
+        const double hostMb = ResidentMb() - bare;
+        // The process's one-off costs: what a character that came and went leaves behind.
+        {
+            const double before = ResidentMb();
+            HelpAssistent* once = OpenCharacter(host, 1);
+            if (!once) {
+                state.SkipWithError("a demo character did not open");
+                return;
+            }
+            delete once;
+            Settle(300);
+            state.counters["startup_once_mb"] = ResidentMb() - before;
+        }
+        state.counters["reference_host_window_mb"] = hostMb;
         std::vector<HelpAssistent*> characters;
         std::vector<double> addedMb;
         for (int i = 0; i < 3; ++i) {
-            platform::ProcessEventsFor(200);
+            Settle(200);
             const double before = ResidentMb();
             HelpAssistent* a = OpenCharacter(host, i);
             if (!a) {
                 state.SkipWithError("a demo character did not open");
                 return;
             }
-            platform::ProcessEventsFor(200);
+            Settle(200);
             addedMb.push_back(ResidentMb() - before);
             characters.push_back(a);
         }

@@ -3,7 +3,7 @@
 // accuracy of a looping animation, and loading an animation from a resource file. Each
 // is printed next to a reference measured in the same run.
 #include "controls/window/animationloader.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "platform/events.h"

@@ -38,7 +38,7 @@ endfunction()
 # the defaults (offscreen platform, silent audio) are in the test main. CORE programs link
 # no widgets (their main has no QApplication).
 function(hb_test name)
-  cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;ENV;DEFINES" ${ARGN})
+  cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;ENV;DEFINES;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
   if(T_CORE)
     target_link_libraries(${name} PRIVATE ${T_LIBS} hb_core_test_main hb_warnings)
@@ -53,5 +53,6 @@ function(hb_test name)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${T_PROPERTIES})
 endfunction()

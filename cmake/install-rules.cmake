@@ -21,6 +21,11 @@ install(TARGETS hbctl
 # The speech helper, where the library looks for it (libexec/hbctl beside its libdir).
 install(TARGETS hbspeechd
   RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/hbctl" COMPONENT hbctl_Runtime)
+# The listening helper beside it, when pocketsphinx was there to build it.
+if(TARGET hblistend)
+  install(TARGETS hblistend
+    RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/hbctl" COMPONENT hbctl_Runtime)
+endif()
 
 get_target_property(hbctl_headers hbctl HB_PUBLIC_HEADERS)
 get_target_property(hbctl_header_names hbctl HB_PUBLIC_HEADER_NAMES)

@@ -11,7 +11,7 @@
 // carries the right version text and a frame size, so that most inputs get past the
 // opening.
 #include "controls/assistant/helpassistent.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/mouth.h"
 #include "platform/picture.h"
@@ -128,6 +128,9 @@ Description Describe(Reader& in)
         case 1: { // a strip
             const QString name = in.Text();
             d.streams[QStringLiteral("BITMAPS\\") + name] = StripBytes(in);
+            // Its double-size twin, of any size.
+            if (in.n > 0 && (in.Take() & 1))
+                d.streams[QStringLiteral("BITMAPS2X\\") + name] = StripBytes(in);
             break;
         }
         case 2: { // bytes where a picture is read
@@ -233,6 +236,9 @@ void Play(HelpAssistent& control)
     window->Load();
     const QStringList names = control.AnimationList().toStringList();
     for (qsizetype i = 1; i < names.size() && i <= 16; ++i) {
+        // Every other animation without the box: the body cut out of the frames.
+        if (hbctl::frmAssi* w = hbctl::frmAssi::Existing())
+            w->setFloating(i % 2 == 0);
         const bool started = control.ShowAnimation(names[i]);
         if (Verbose())
             std::fprintf(stderr, "animation %s: %s\n", qPrintable(names[i]), started ? "started" : "refused");

@@ -16,6 +16,8 @@ HB_PACKAGES=(
   libsdl2-dev
   # offline speech in the process, with word and phoneme events for the mouth
   libespeak-ng-dev espeak-ng-data
+  # offline voice commands in our listening helper: the recogniser and its English model
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-dejavu-core
   # a family with many weights, where a caption can come out in a hairline face
@@ -31,6 +33,8 @@ HB_PACKAGES=(
   # the tray and the pointer under X11 (xcb); a real system tray and screen shots for the
   # assistant window's end-to-end test
   libxcb1-dev trayer imagemagick
+  # a compositing manager under Xvfb: the floating character's see-through pixels
+  xcompmgr
   # a real Wayland compositor without a screen, and Qt's Wayland platform, for the Wayland test
   weston qt6-wayland
   python3 python3-olefile

@@ -2,6 +2,7 @@
 // HelpAssistent: its settings, and the assistant window's lifecycle as the host calls it.
 // The saved settings are in settings.cpp, the messages in messages.cpp.
 #include "helpassistent_p.h"
+#include "speakshow.h"
 
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
@@ -44,6 +45,8 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
     setFixedSize(platform::Screen::ToPixelsX(hbctl::kControlSizeTw), platform::Screen::ToPixelsY(hbctl::kControlSizeTw));
     d->SetUpLife();
     platform::OnQuitRequest(this, [this] { d->OnQuitRequest(); });
+    // The talking animation and the word bubble follow this control's speech.
+    hbctl::SpeakShow::Of(this);
     // Last: the values a new control starts with raise no change signal.
     d->changes.Follow(this);
     // The window's state moves with these events; the file's details with the file members.
@@ -54,6 +57,9 @@ HelpAssistent::HelpAssistent(QWidget* parent) : QWidget(parent), d(std::make_uni
                        &HelpAssistent::AssistIsVisible, &HelpAssistent::AssistIsHide, &HelpAssistent::AssistIsMove,
                        &HelpAssistent::AssistMouseUp, &HelpAssistent::BubbleIsVisible, &HelpAssistent::BubbleIsHide,
                        &HelpAssistent::IdleBegin, &HelpAssistent::IdleEnd, &HelpAssistent::RequestComplete);
+    // Listening also begins and ends with the push-to-talk key and a failing helper.
+    d->changes.CheckOn(this, {QStringLiteral("Listen")}, &HelpAssistent::ListenBegin, &HelpAssistent::ListenEnd,
+                       &HelpAssistent::ListenError);
 }
 
 HelpAssistent::~HelpAssistent()
@@ -231,6 +237,19 @@ int HelpAssistent::BubbleAnimationRadiusY() const { return d->bubbleAnimationRad
 HB_ZOOM_SETTER(BubbleAnimationRadiusY, bubbleAnimationRadiusY, int, HB_AS_IS)
 quint32 HelpAssistent::BubbleAnimationLineColor() const { return d->bubbleAnimationLineColor; }
 HB_ZOOM_SETTER(BubbleAnimationLineColor, bubbleAnimationLineColor, quint32, HB_AS_IS)
+bool HelpAssistent::Floating() const { return d->floating; }
+void HelpAssistent::setFloating(bool value)
+{
+    d->floating = value;
+    d->ApplyFloating();
+    emit PropertyChanged(QStringLiteral("Floating"));
+}
+
+QString HelpAssistent::SpeakAnimation() const { return d->speakAnimation; }
+HB_SIMPLE_SETTER(SpeakAnimation, speakAnimation, const QString&)
+bool HelpAssistent::SpeakBubble() const { return d->speakBubble; }
+HB_SIMPLE_SETTER(SpeakBubble, speakBubble, bool)
+
 bool HelpAssistent::OwnWindow() const { return d->ownWindow; }
 void HelpAssistent::setOwnWindow(bool value)
 {
@@ -319,6 +338,7 @@ bool HelpAssistent::AssistOpen(QWidget* ParentForm, int x, int y)
     w->setCloseStop(true);
     w->setModal(false);
     d->ApplyTitle();
+    d->ApplyFloating();
     if (gone())
         return false;
     d->SetParentForm(parent);

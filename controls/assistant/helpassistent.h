@@ -10,6 +10,7 @@
 #include "hbctl/propertybag.h"
 
 #include <QFont>
+#include <QKeySequence>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -236,6 +237,23 @@ class HBCTL_EXPORT HelpAssistent : public QWidget {
     /// False (the default): the control shows the process's shared character; True: a
     /// character of its own. Saved as "OwnWindow".
     Q_PROPERTY(bool OwnWindow READ OwnWindow WRITE setOwnWindow NOTIFY OwnWindowChanged)
+    /// False (the default): the character stands in a window with a title band and a box;
+    /// True: only the character shows, on the desktop. Saved as "Floating".
+    Q_PROPERTY(bool Floating READ Floating WRITE setFloating NOTIFY FloatingChanged)
+    /// The animation played while a Speak request is said ("Talk" by default; empty for
+    /// none). Saved as "SpeakAnimation".
+    Q_PROPERTY(QString SpeakAnimation READ SpeakAnimation WRITE setSpeakAnimation NOTIFY SpeakAnimationChanged)
+    /// True (the default): a Speak request shows its words in a bubble as they are said.
+    /// Saved as "SpeakBubble".
+    Q_PROPERTY(bool SpeakBubble READ SpeakBubble WRITE setSpeakBubble NOTIFY SpeakBubbleChanged)
+    /// The voice commands' names, in the order they were added (AddCommand()).
+    Q_PROPERTY(QStringList Commands READ Commands NOTIFY CommandsChanged STORED false)
+    /// True while listening for voice commands. Not saved.
+    Q_PROPERTY(bool Listen READ Listen WRITE setListen NOTIFY ListenChanged STORED false)
+    /// The push-to-talk key; empty (the default): none. Not saved with the form.
+    Q_PROPERTY(QKeySequence ListenKey READ ListenKey WRITE setListenKey NOTIFY ListenKeyChanged)
+    /// The speech model's language ("en-us" by default). Not saved with the form.
+    Q_PROPERTY(QString ListenLanguage READ ListenLanguage WRITE setListenLanguage NOTIFY ListenLanguageChanged)
 
 public:
     /// A control with the default settings, its fonts the font of \a parent, as a child of
@@ -555,6 +573,63 @@ public:
     /// along to a window of its own (the shared file stays open for the others).
     void setOwnWindow(bool value);
 
+    /// The #Floating property.
+    bool Floating() const;
+    /// Sets #Floating. True: only the character shows, standing on the desktop with soft
+    /// edges where a compositing manager runs (a shaped window where none does); it is
+    /// dragged by its body and a message's tail points at its body. Takes effect at once.
+    /// Raises no errors.
+    void setFloating(bool value);
+    /// The #SpeakAnimation property.
+    QString SpeakAnimation() const;
+    /// Sets #SpeakAnimation: the animation played while a Speak request is said, after which
+    /// the character goes back to what it was doing (empty, or a name the character file
+    /// does not have: none). Raises no errors.
+    void setSpeakAnimation(const QString& value);
+    /// The #SpeakBubble property.
+    bool SpeakBubble() const;
+    /// Sets #SpeakBubble. True: a Speak request shows its text in a word bubble at the
+    /// character, filling in word by word as it is said and closing a moment after the end.
+    /// Raises no errors.
+    void setSpeakBubble(bool value);
+
+    /** @name Voice commands
+     * Offline, with pocketsphinx in the helper program hblistend; the microphone is opened
+     * only while listening, and its audio never leaves the machine nor is stored (see
+     * docs/listening.md). Error numbers: 2101 no speech model for the language; 2102 no
+     * capture device; 2103 listening unavailable (the helper or pocketsphinx is not
+     * installed or does not start); 2104 the helper failed while listening (ListenError()
+     * only); 2105 a command's name or phrases are not valid.
+     * @{ */
+    /// Offers a command: \a Name (unique; an existing one is replaced), \a Caption (shown
+    /// while listening) and \a Phrases, the ways to say it separated by "|" ("walk left|go
+    /// left"), words of ASCII letters and apostrophes.
+    /// \throws VelmoraHintbox::Error 2105 for an empty name or a phrase that is empty, too
+    /// long (256 bytes, 12 words) or holds other characters.
+    Q_INVOKABLE void AddCommand(const QString& Name, const QString& Caption, const QString& Phrases);
+    /// Withdraws the command \a Name, also while listening; False when there is none.
+    Q_INVOKABLE bool RemoveCommand(const QString& Name);
+    /// The #Commands property.
+    QStringList Commands() const;
+    /// The #Listen property.
+    bool Listen() const;
+    /// Sets #Listen: True opens the capture device and listens until set False.
+    /// \throws VelmoraHintbox::Error 2101, 2102 or 2103 when listening cannot begin.
+    void setListen(bool value);
+    /// The #ListenKey property.
+    QKeySequence ListenKey() const;
+    /// Sets #ListenKey: while this key (with its modifiers) is held in one of the host's
+    /// windows the assistant listens. Failures to begin are reported through ListenError().
+    void setListenKey(const QKeySequence& value);
+    /// The #ListenLanguage property.
+    QString ListenLanguage() const;
+    /// Sets #ListenLanguage.
+    /// \throws VelmoraHintbox::Error 2101 for a language with no installed model.
+    void setListenLanguage(const QString& value);
+    /// The languages with an installed speech model.
+    QStringList ListenLanguages() const;
+    /** @} */
+
     /// Takes the settings saved in \a bag, without the setters' side effects and without
     /// validation; a missing key gives the default, a missing font the parent's font. Then
     /// raises the change signals of the values that changed.
@@ -605,6 +680,18 @@ public:
     bool Idling() const;
 
 signals:
+    /// Listening begins: the capture device is open (again after each utterance while
+    /// listening goes on).
+    void ListenBegin();
+    /// An utterance ended, or listening stopped: \a Heard holds the words recognised (lower
+    /// case), empty when nothing fitted the commands.
+    void ListenEnd(const QString& Heard);
+    /// After ListenEnd(), when \a Heard is a phrase of the command \a Name; \a Confidence
+    /// from 1 to 100.
+    void Command(const QString& Name, const QString& Heard, int Confidence);
+    /// Listening failed: \a Number 2104 when the helper crashed or broke down, 2101 to 2103
+    /// when the #ListenKey could not begin; listening is off, and the next Listen starts anew.
+    void ListenError(int Number, const QString& Description);
     /// Request \a Number begins to run.
     void RequestStart(int Number);
     /// Request \a Number has ended with \a Status; \a Reason says why it failed, empty
@@ -756,6 +843,20 @@ signals:
     void BubbleSpeakChanged(bool value);
     /// #OwnWindow changed to \a value.
     void OwnWindowChanged(bool value);
+    /// #Floating changed to \a value.
+    void FloatingChanged(bool value);
+    /// #SpeakAnimation changed to \a value.
+    void SpeakAnimationChanged(const QString& value);
+    /// #SpeakBubble changed to \a value.
+    void SpeakBubbleChanged(bool value);
+    /// #Commands changed to \a value.
+    void CommandsChanged(const QStringList& value);
+    /// #Listen changed to \a value.
+    void ListenChanged(bool value);
+    /// #ListenKey changed to \a value.
+    void ListenKeyChanged(const QKeySequence& value);
+    /// #ListenLanguage changed to \a value.
+    void ListenLanguageChanged(const QString& value);
     /// #AssistVisible changed to \a value.
     void AssistVisibleChanged(bool value);
     /// #BubbleForm changed to \a value.

@@ -14,6 +14,7 @@
 #include "controls/window/frmstorage.h"
 #include "storage/resourcecheck.h"
 #include "storage/storage.h"
+#include "listening.h"
 #include "speech.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"
@@ -258,7 +259,8 @@ QString HelpAssistent::Private::BubbleNameOf(const QObject* form)
 }
 
 HelpAssistent::Private::Private(HelpAssistent* owner)
-    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(owner))
+    : q(owner), engine(&hbctl::CharacterEngine::Shared()), speech(std::make_unique<hbctl::AssistantSpeech>(*this)),
+      listening(std::make_unique<hbctl::AssistantListening>(owner))
 {
 }
 
@@ -436,6 +438,12 @@ void HelpAssistent::Private::ApplyTitle()
         w->setTitelFont(titleFont);
         w->setTitel(title);
     }
+}
+
+void HelpAssistent::Private::ApplyFloating()
+{
+    if (hbctl::frmAssi* w = LoadedWindow())
+        w->setFloating(floating);
 }
 
 void HelpAssistent::Private::ApplyBubbleAnimation()

@@ -9,6 +9,7 @@
 #include "idle.h"
 #include "requestqueue.h"
 #include "requests.h"
+#include "speech.h"
 
 #include <QImage>
 #include <QList>
@@ -29,6 +30,7 @@ class Timer;
 namespace hbctl {
 
 class AssistantSpeech;
+class AssistantListening;
 class CharacterEngine;
 class frmAssi;
 class frmBubble;
@@ -78,7 +80,9 @@ using hbctl::ButtonSettings;
 using hbctl::EventHook;
 
 // Hidden: a nested class would otherwise share the exported class's visibility.
-class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext {
+class Q_DECL_HIDDEN HelpAssistent::Private : public hbctl::RequestContext,
+                                            public hbctl::IdleContext,
+                                            public hbctl::SpeechContext {
 public:
     explicit Private(HelpAssistent* owner);
     virtual ~Private();
@@ -92,6 +96,9 @@ public:
     hbctl::CharacterEngine* engine = nullptr;
     std::unique_ptr<hbctl::CharacterEngine> ownEngine;
     bool ownWindow = false;
+    bool floating = false;
+    QString speakAnimation = QStringLiteral("Talk");
+    bool speakBubble = true;
     QString openedFile; // the file this control's last successful OpenResource opened
     // Moves the control to the engine OwnWindow asks for, when its window is closed.
     void ApplyOwnWindow();
@@ -183,6 +190,7 @@ public:
     void AttachBubble(hbctl::frmAssi* w, QWidget* form);
     bool DismissBubble();
     void ApplyTitle();
+    void ApplyFloating();
     void ApplyBubbleAnimation();
 
     // Assistant and bubble together in the middle of the screen.
@@ -216,6 +224,8 @@ public:
 
     // Speech: settings, utterances and bubbles read aloud (assistant/speech.h).
     std::unique_ptr<hbctl::AssistantSpeech> speech;
+    // Voice commands (assistant/listening.h).
+    std::unique_ptr<hbctl::AssistantListening> listening;
 
     // Calls of the control that open the assistant or bring up a message, under way: a
     // control deleted by a host handler meanwhile takes their windows with it.
@@ -270,6 +280,22 @@ public:
     hbctl::AssistantSpeech& Speech() const override { return *speech; }
     void ShowThought(const QString& text) override;
     const hbctl::RequestQueue& QueueOf(HelpAssistent* control) const override { return *Of(control)->queue; }
+
+    // What idling reaches of the control (idle.h; lifecommands.cpp).
+    bool CanPlay() const override;
+    int IdleSeconds() const override { return idleSeconds; }
+    int PassWithoutEndMs() const override;
+    void StopAnimation() override;
+    QStringList AnimationNames() const override;
+    bool PlayAnimation(const QString& name) override;
+    void RaiseIdleBegin() override;
+    void RaiseIdleEnd() override;
+
+    // What speech reaches of the control (speech.h; speechcommands.cpp).
+    void RaiseSpeechBegin() override;
+    void RaiseSpeechWord(int start, int length) override;
+    void RaiseSpeechEnd() override;
+    void RaiseSpeechError(int number, const QString& description) override;
 
     // --- per-property change signals ---------------------------------------------------
     hbctl::ChangeFollower changes;

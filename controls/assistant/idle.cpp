@@ -1,42 +1,57 @@
 // SPDX-License-Identifier: MIT
 #include "idle.h"
 
-#include "helpassistent_p.h"
 #include "requestqueue.h"
-#include "requests.h"
-
-#include "controls/engine/characterengine.h"
-#include "controls/window/frmassi.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace hbctl {
 
-Idle::Idle(HelpAssistent* q, const RequestQueue& queue) : q_(q), queue_(queue)
+namespace {
+
+class TimerAlarm : public IdleAlarm {
+public:
+    TimerAlarm()
+    {
+        timer_.setSingleShot(true);
+        // A coarse timer may fire a little early, and idling must not begin before its time.
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { ring(); });
+    }
+    void Start(int ms) override { timer_.start(ms); }
+    void Stop() override { timer_.stop(); }
+    bool IsActive() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+Idle::Idle(IdleContext& context, const RequestQueue& queue, std::unique_ptr<IdleAlarm> alarm)
+    : d_(context), queue_(queue), timer_(alarm ? std::move(alarm) : std::make_unique<TimerAlarm>())
 {
-    timer_.setSingleShot(true);
-    // A coarse timer may fire a little early, and idling must not begin before its time.
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (!idling_) {
-            Begin();
-        } else if (playing_) {
-            // One pass of a repeating idle animation is over.
-            playing_ = false;
-            StopPlayer(EngineOf(q_));
-            timer_.start(NextPauseMs(q_->IdleSeconds()));
-        } else {
-            PlayNext();
-        }
-    });
-    connect(q_, &HelpAssistent::AnimationBegin, this, &Idle::OnAnimationBegin);
-    connect(q_, &HelpAssistent::AnimationEnd, this, &Idle::OnAnimationEnd);
+    timer_->ring = [this] { Ring(); };
+}
+
+void Idle::Ring()
+{
+    if (!idling_) {
+        Begin();
+    } else if (playing_) {
+        // One pass of a repeating idle animation is over.
+        playing_ = false;
+        d_.StopAnimation();
+        timer_->Start(NextPauseMs(d_.IdleSeconds()));
+    } else {
+        PlayNext();
+    }
 }
 
 bool Idle::CanIdle() const
 {
-    const frmAssi* w = OpenWindow(EngineOf(q_));
-    return q_->IdleSeconds() > 0 && w && !w->Modal() && !queue_.Busy();
+    return d_.IdleSeconds() > 0 && d_.CanPlay() && !queue_.Busy();
 }
 
 void Idle::Activity()
@@ -45,9 +60,9 @@ void Idle::Activity()
     End(); // IdleEnd's handler may delete the control, and this with it
     if (!self)
         return;
-    timer_.stop();
+    timer_->Stop();
     if (CanIdle())
-        timer_.start(q_->IdleSeconds() * 1000);
+        timer_->Start(d_.IdleSeconds() * 1000);
 }
 
 void Idle::Halt()
@@ -55,7 +70,7 @@ void Idle::Halt()
     QPointer<Idle> self(this);
     End();
     if (self)
-        timer_.stop();
+        timer_->Stop();
 }
 
 void Idle::Begin()
@@ -64,7 +79,7 @@ void Idle::Begin()
         return;
     idling_ = true;
     QPointer<Idle> self(this);
-    emit q_->IdleBegin();
+    d_.RaiseIdleBegin();
     if (self && idling_)
         PlayNext();
 }
@@ -74,12 +89,12 @@ void Idle::End()
     if (!idling_)
         return;
     idling_ = false;
-    timer_.stop();
+    timer_->Stop();
     if (playing_) {
         playing_ = false;
-        StopPlayer(EngineOf(q_));
+        d_.StopAnimation();
     }
-    emit q_->IdleEnd();
+    d_.RaiseIdleEnd();
 }
 
 int Idle::NextPauseMs(int seconds)
@@ -105,8 +120,7 @@ void Idle::PlayNext()
         End();
         return;
     }
-    QStringList names = q_->AnimationList().toStringList();
-    names.removeFirst();
+    const QStringList names = d_.AnimationNames();
     QStringList idle;
     for (const QString& n : names)
         if (n.startsWith(QStringLiteral("Idle"), Qt::CaseInsensitive))
@@ -117,20 +131,20 @@ void Idle::PlayNext()
     last_ = Choose(idle, last_);
     QPointer<Idle> self(this);
     starting_ = true;
-    const bool started = q_->ShowAnimation(last_);
+    const bool started = d_.PlayAnimation(last_);
     if (!self)
         return;
     starting_ = false;
     if (!idling_)
         return;
     if (!started) {
-        timer_.start(NextPauseMs(q_->IdleSeconds()));
+        timer_->Start(NextPauseMs(d_.IdleSeconds()));
         return;
     }
     playing_ = true;
     // One that repeats without end is stopped after one pass.
-    if (const int pass = PassWithoutEndMs(EngineOf(q_).Courses()); pass >= 0)
-        timer_.start(pass);
+    if (const int pass = d_.PassWithoutEndMs(); pass >= 0)
+        timer_->Start(pass);
 }
 
 void Idle::OnAnimationBegin()
@@ -145,14 +159,14 @@ void Idle::OnAnimationEnd()
 {
     if (!idling_) {
         // The end of someone else's animation counts as activity only while counting.
-        if (timer_.isActive())
+        if (timer_->IsActive())
             Activity();
         return;
     }
     if (!playing_)
         return;
     playing_ = false;
-    timer_.start(NextPauseMs(q_->IdleSeconds()));
+    timer_->Start(NextPauseMs(d_.IdleSeconds()));
 }
 
 } // namespace hbctl

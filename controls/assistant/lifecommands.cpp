@@ -6,6 +6,8 @@
 #include "requestqueue.h"
 #include "requests.h"
 
+#include "controls/engine/characterengine.h"
+#include "controls/window/frmassi.h"
 #include "platform/geometry.h"
 #include "platform/numeric.h"
 #include "platform/screen.h"
@@ -24,7 +26,9 @@ constexpr double kMaxSpeedPx = 100000;
 void HelpAssistent::Private::SetUpLife()
 {
     queue = std::make_unique<hbctl::RequestQueue>();
-    idle = std::make_unique<hbctl::Idle>(q, *queue);
+    idle = std::make_unique<hbctl::Idle>(*this, *queue);
+    QObject::connect(q, &HelpAssistent::AnimationBegin, idle.get(), &hbctl::Idle::OnAnimationBegin);
+    QObject::connect(q, &HelpAssistent::AnimationEnd, idle.get(), &hbctl::Idle::OnAnimationEnd);
     QObject::connect(queue.get(), &hbctl::RequestQueue::Started, q, &HelpAssistent::RequestStart);
     QObject::connect(queue.get(), &hbctl::RequestQueue::Completed, q, &HelpAssistent::RequestComplete);
     // A request ends idling at once; idle time counts from the end of the last one.
@@ -40,6 +44,26 @@ void HelpAssistent::Private::SetUpLife()
             queue->FailRunning(QStringLiteral("the assistant window closed"));
     });
 }
+
+QStringList HelpAssistent::Private::AnimationNames() const
+{
+    QStringList names = q->AnimationList().toStringList();
+    if (!names.isEmpty())
+        names.removeFirst(); // element 0 is always empty
+    return names;
+}
+
+bool HelpAssistent::Private::CanPlay() const
+{
+    const hbctl::frmAssi* w = hbctl::OpenWindow(*engine);
+    return w && !w->Modal();
+}
+
+bool HelpAssistent::Private::PlayAnimation(const QString& name) { return q->ShowAnimation(name); }
+int HelpAssistent::Private::PassWithoutEndMs() const { return hbctl::PassWithoutEndMs(engine->Courses()); }
+void HelpAssistent::Private::StopAnimation() { hbctl::StopPlayer(*engine); }
+void HelpAssistent::Private::RaiseIdleBegin() { emit q->IdleBegin(); }
+void HelpAssistent::Private::RaiseIdleEnd() { emit q->IdleEnd(); }
 
 int HelpAssistent::Private::Enqueue(std::unique_ptr<hbctl::Request> request)
 {

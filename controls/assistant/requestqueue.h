@@ -7,6 +7,10 @@
 // A kind of request is a small class: Start() begins its work and calls Finish() when the
 // work is over (at once or later, from a timer or a signal); Cancel() stops work under way
 // without reporting, the queue reports the cancellation itself.
+//
+// The queue orders one control's requests. An utterance's place among everybody's (other
+// characters', bubbles read aloud) is the speaker's line alone (assistant/speech.h): a
+// Speak request only joins that line when it starts.
 
 #include "hbctl/enums.h"
 

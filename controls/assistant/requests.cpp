@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The kinds of request of the assistant's queue.
 #include "requests.h"
+#include "speakshow.h"
 
 #include "glide.h"
 #include "helpassistent_p.h"
@@ -8,7 +9,7 @@
 #include "speech/speaker.h"
 
 #include "controls/engine/characterengine.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/error.h"
 #include "platform/geometry.h"
@@ -328,7 +329,8 @@ private:
 };
 
 // An utterance: done when it has been said, cancelled when StopSpeaking or switching
-// speech off ended it first.
+// speech off ended it first. It joins the speaker's line when the request starts; the line
+// decides when it is said.
 class SpeakRequest : public Request {
 public:
     SpeakRequest(RequestContext& d, QString text) : d_(d), text_(std::move(text)) {}
@@ -336,8 +338,9 @@ public:
     void Cancel() override
     {
         QObject::disconnect(ended_);
+        // Its own utterance only: a bubble read aloud meanwhile stays on the speaker's line.
         if (utterance_)
-            d_.Speech().Stop();
+            d_.Speech().Stop(utterance_);
     }
     bool NeedsWindow() const override { return false; }
     bool Speaks() const override { return true; }
@@ -360,6 +363,7 @@ protected:
                                   });
         try {
             utterance_ = number;
+            SpeakShow::Of(d_.Control()).Expect(number, text_);
             d_.Speech().Start(number, text_);
         } catch (const platform::Error& e) {
             QObject::disconnect(ended_);

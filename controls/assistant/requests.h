@@ -5,6 +5,7 @@
 // direction that walking and gesturing share.
 
 #include "helpassistent.h"
+#include "characterplay.h"
 #include "requestqueue.h"
 
 #include <QPoint>
@@ -20,9 +21,6 @@ class BitmapsDefs;
 class CharacterEngine;
 class frmAssi;
 
-// The engine's assistant window when it is open. Unlike the loaded-form test of the shared
-// routines it processes no events, so a request's start or the idle check runs in one piece.
-frmAssi* OpenWindow(const CharacterEngine& engine);
 // The engine of the character the control shows.
 CharacterEngine& EngineOf(HelpAssistent* q);
 
@@ -51,15 +49,6 @@ protected:
 // direction at all is the empty text.
 QString DirectionAnimation(const QString& prefix, double dx, double dy);
 
-// For a course that never reports its end: how long until it repeats (one pass) or halts
-// on a frame of time 0 in its middle, in milliseconds. -1 when it ends with AnimationEnd
-// (or nothing plays).
-int PassWithoutEndMs(BitmapsDefs& list);
-
-// Stops the player: the character stays on the frame it shows.
-void StopPlayer(const CharacterEngine& engine);
-// Ends a repeating animation on its first frame, the pose a walk stands in.
-void StandOnFirstFrame(const CharacterEngine& engine);
 
 // The name of the open file's animation called `name` (in any case) as the file spells it;
 // empty when there is none.

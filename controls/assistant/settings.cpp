@@ -112,6 +112,9 @@ const std::vector<HelpAssistent::Private::Setting>& HelpAssistent::Private::Sett
         t.push_back(Field(QStringLiteral("SpeechVolume"), Int32(100), [](auto& p) -> auto& { return p.speech->volume; }));
         t.push_back(Field(QStringLiteral("BubbleSpeak"), false, [](auto& p) -> auto& { return p.speech->bubbleSpeak; }));
         t.push_back(Field(QStringLiteral("OwnWindow"), false, [](auto& p) -> auto& { return p.ownWindow; }));
+        t.push_back(Field(QStringLiteral("Floating"), false, [](auto& p) -> auto& { return p.floating; }));
+        t.push_back(Field(QStringLiteral("SpeakAnimation"), QStringLiteral("Talk"), [](auto& p) -> auto& { return p.speakAnimation; }));
+        t.push_back(Field(QStringLiteral("SpeakBubble"), true, [](auto& p) -> auto& { return p.speakBubble; }));
         return t;
     }();
     return table;

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "speech.h"
 
-#include "helpassistent_p.h"
-#include "requestqueue.h"
-#include "requests.h"
-
 #include "controls/bubble/helplabel.h"
 #include "controls/engine/characterengine.h"
 #include "controls/window/mouth.h"
@@ -59,7 +55,7 @@ speech::Engine& StartedEngine()
 
 } // namespace
 
-AssistantSpeech::AssistantSpeech(HelpAssistent* owner) : q(owner) {}
+AssistantSpeech::AssistantSpeech(SpeechContext& context) : d_(context) {}
 
 AssistantSpeech::~AssistantSpeech()
 {
@@ -83,16 +79,16 @@ void AssistantSpeech::Link()
             return;
         begun_.insert(number);
         if (OwnUtterances().contains(number))
-            ShowWindowMouth(EngineOf(q).OpenWindow(), true, speech::Viseme::Rest);
-        emit q->SpeechBegin();
+            ShowWindowMouth(d_.Engine().OpenWindow(), true, speech::Viseme::Rest);
+        d_.RaiseSpeechBegin();
     });
     connect(&speaker, &speech::Speaker::MouthChanged, this, [this, &speaker](speech::Viseme v) {
         if (const int number = speaker.Current(); begun_.contains(number) && OwnUtterances().contains(number))
-            ShowWindowMouth(EngineOf(q).OpenWindow(), speaker.IsSpeaking(), v);
+            ShowWindowMouth(d_.Engine().OpenWindow(), speaker.IsSpeaking(), v);
     });
     connect(&speaker, &speech::Speaker::Word, this, [this](int number, int start, int length) {
         if (begun_.contains(number))
-            emit q->SpeechWord(start, length);
+            d_.RaiseSpeechWord(start, length);
     });
     connect(&speaker, &speech::Speaker::Failed, this, [this](int number, const QString& problem) {
         if (mine_.contains(number))
@@ -102,7 +98,7 @@ void AssistantSpeech::Link()
         if (!mine_.remove(number))
             return;
         if (OwnUtterances().remove(number))
-            ShowWindowMouth(EngineOf(q).OpenWindow(), false, speech::Viseme::Rest);
+            ShowWindowMouth(d_.Engine().OpenWindow(), false, speech::Viseme::Rest);
         if (number == bubbleUtterance_)
             bubbleUtterance_ = 0;
         const bool began = begun_.remove(number);
@@ -110,9 +106,9 @@ void AssistantSpeech::Link()
         // Each event may be the host's last word to this control: it may delete it.
         QPointer<AssistantSpeech> alive(this);
         if (!failure.isEmpty())
-            emit q->SpeechError(kErrorSpeechFailed, failure);
+            d_.RaiseSpeechError(kErrorSpeechFailed, failure);
         if (alive && began)
-            emit q->SpeechEnd();
+            d_.RaiseSpeechEnd();
         if (alive)
             emit UtteranceEnded(number, stopped, failure);
     });
@@ -120,7 +116,7 @@ void AssistantSpeech::Link()
 
 speech::VoiceSettings AssistantSpeech::Settings() const
 {
-    const CharacterVoice character = ReadCharacterVoice(EngineOf(q).Parts());
+    const CharacterVoice character = ReadCharacterVoice(d_.Engine().Parts());
     speech::VoiceSettings s;
     s.voice = !voice.isEmpty() ? voice : character.voice;
     // A character's voice that is not installed here speaks with the default one, and a
@@ -137,14 +133,14 @@ speech::VoiceSettings AssistantSpeech::Settings() const
 void AssistantSpeech::CheckSpeakable() const
 {
     StartedEngine();
-    const QString name = !voice.isEmpty() ? voice : ReadCharacterVoice(EngineOf(q).Parts()).voice;
+    const QString name = !voice.isEmpty() ? voice : ReadCharacterVoice(d_.Engine().Parts()).voice;
     if (const QString problem = speech::Engine::VoiceNameProblem(name); !name.isEmpty() && !problem.isEmpty())
         throw platform::Error(kErrorUnknownVoice, QStringLiteral("Invalid voice name: %1").arg(problem));
 }
 
 void AssistantSpeech::CharacterOpened()
 {
-    if (enabled && CharacterSpeaks(EngineOf(q).Parts()))
+    if (enabled && CharacterSpeaks(d_.Engine().Parts()))
         speech::Speaker::Instance().Prepare();
 }
 
@@ -163,7 +159,7 @@ void AssistantSpeech::Start(int number, const QString& text)
     StartedEngine();
     Link();
     mine_.insert(number);
-    if (!EngineOf(q).IsShared())
+    if (!d_.Engine().IsShared())
         OwnUtterances().insert(number);
     speech::Speaker::Instance().Say({number, text, Settings(), this});
 }
@@ -172,6 +168,12 @@ void AssistantSpeech::Stop()
 {
     if (speech::Speaker* speaker = speech::Speaker::Existing())
         speaker->Stop(this);
+}
+
+void AssistantSpeech::Stop(int number)
+{
+    if (speech::Speaker* speaker = speech::Speaker::Existing(); speaker && mine_.contains(number))
+        speaker->StopUtterance(number);
 }
 
 void AssistantSpeech::CheckVoice(const QString& name)
@@ -249,88 +251,3 @@ bool AssistantSpeech::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace hbctl
-
-// ---- the control's speech members ----------------------------------------------------------
-
-// An utterance is a request like the others: it waits for what is queued before it.
-int HelpAssistent::Speak(const QString& Text)
-{
-    if (!d->speech->enabled)
-        return 0;
-    d->speech->CheckSpeakable();
-    return d->Enqueue(hbctl::MakeSpeakRequest(*d, Text));
-}
-
-void HelpAssistent::StopSpeaking()
-{
-    // A handler of the reports may delete the control.
-    QPointer<HelpAssistent> self(this);
-    d->queue->StopSpeaking();
-    if (self)
-        d->speech->Stop();
-}
-
-bool HelpAssistent::SpeechEnabled() const { return d->speech->enabled; }
-void HelpAssistent::setSpeechEnabled(bool value)
-{
-    d->speech->enabled = value;
-    QPointer<HelpAssistent> self(this);
-    emit PropertyChanged(QStringLiteral("SpeechEnabled"));
-    if (self && !value)
-        d->speech->Stop();
-}
-
-QString HelpAssistent::SpeechVoice() const { return d->speech->voice; }
-void HelpAssistent::setSpeechVoice(const QString& value)
-{
-    const QString name = value.trimmed();
-    if (!name.isEmpty())
-        hbctl::AssistantSpeech::CheckVoice(name);
-    d->speech->voice = name;
-    emit PropertyChanged(QStringLiteral("SpeechVoice"));
-}
-
-namespace {
-
-// A value outside low..high (or the 0 that means "default" where allowed) is refused.
-void CheckRange(int value, int low, int high, bool zero, const char* name)
-{
-    if ((value < low || value > high) && !(zero && value == 0))
-        throw platform::Error(platform::errors::InvalidPropertyValue,
-                              QStringLiteral("Invalid property value: %1 = %2").arg(QLatin1String(name)).arg(value));
-}
-
-} // namespace
-
-int HelpAssistent::SpeechRate() const { return d->speech->rate; }
-void HelpAssistent::setSpeechRate(int value)
-{
-    CheckRange(value, 80, 450, true, "SpeechRate");
-    d->speech->rate = value;
-    emit PropertyChanged(QStringLiteral("SpeechRate"));
-}
-
-int HelpAssistent::SpeechPitch() const { return d->speech->pitch; }
-void HelpAssistent::setSpeechPitch(int value)
-{
-    CheckRange(value, 0, 100, true, "SpeechPitch");
-    d->speech->pitch = value;
-    emit PropertyChanged(QStringLiteral("SpeechPitch"));
-}
-
-int HelpAssistent::SpeechVolume() const { return d->speech->volume; }
-void HelpAssistent::setSpeechVolume(int value)
-{
-    CheckRange(value, 0, 100, false, "SpeechVolume");
-    d->speech->volume = value;
-    emit PropertyChanged(QStringLiteral("SpeechVolume"));
-}
-
-QStringList HelpAssistent::SpeechVoices() const { return hbctl::AssistantSpeech::Voices(); }
-
-bool HelpAssistent::BubbleSpeak() const { return d->speech->bubbleSpeak; }
-void HelpAssistent::setBubbleSpeak(bool value)
-{
-    d->speech->bubbleSpeak = value;
-    emit PropertyChanged(QStringLiteral("BubbleSpeak"));
-}

@@ -4,8 +4,15 @@
 // The assistant's speech: its settings, its utterances on the process's speaker, the
 // events it raises for them, the mouth in the assistant window and message bubbles read
 // aloud. Start() and UtteranceEnded are what a request queue drives: it starts an utterance
-// it has numbered and learns when that one is over. The order of utterances is the
-// speaker's line alone; nothing here holds utterances back.
+// it has numbered and learns when that one is over.
+//
+// The order of utterances has one owner: the speaker's line (speech/speaker.h), the one
+// place every utterance of the process passes, whichever character or bubble it comes
+// from. A control's request queue only decides when its Speak joins that line (after the
+// control's earlier requests; never more than one at a time), and this object only hands
+// utterances to the line and reports them; neither holds any back nor reorders them. So
+// stopping works on single utterances: a cancelled Speak request takes its own utterance
+// off the line and leaves a bubble's reading, or another character's turn, where it stands.
 
 #include "speech/engine.h"
 
@@ -16,9 +23,9 @@
 #include <QString>
 #include <QStringList>
 
-class HelpAssistent;
-
 namespace hbctl {
+
+class CharacterEngine;
 
 // Error numbers of the speech members (documented in helpassistent.h).
 inline constexpr int kErrorUnknownVoice = 2001;
@@ -26,11 +33,26 @@ inline constexpr int kErrorSpeechUnavailable = 2002;
 // Raised as the SpeechError event: the speech helper crashed, hung or sent bad data.
 inline constexpr int kErrorSpeechFailed = 2003;
 
+// What speech reaches of the control it speaks for: its character and the events it raises.
+class SpeechContext {
+public:
+    /// The character whose voice and mouth the utterances use.
+    virtual CharacterEngine& Engine() const = 0;
+    /// The speech events; host handlers may delete the control.
+    virtual void RaiseSpeechBegin() = 0;
+    virtual void RaiseSpeechWord(int start, int length) = 0;
+    virtual void RaiseSpeechEnd() = 0;
+    virtual void RaiseSpeechError(int number, const QString& description) = 0;
+
+protected:
+    ~SpeechContext() = default;
+};
+
 class AssistantSpeech : public QObject {
     Q_OBJECT
 
 public:
-    explicit AssistantSpeech(HelpAssistent* owner);
+    explicit AssistantSpeech(SpeechContext& context);
     ~AssistantSpeech() override;
 
     // Settings; 0 for rate and pitch and the empty voice mean the character's own, else the
@@ -55,6 +77,8 @@ public:
     void CharacterOpened();
     // Ends this assistant's utterance and drops its queued ones.
     void Stop();
+    /// Ends or drops utterance `number` only (when it is this assistant's).
+    void Stop(int number);
 
     // What Start would speak with now: the settings over the character's voice.
     speech::VoiceSettings Settings() const;
@@ -79,7 +103,7 @@ protected:
 private:
     void Link();
 
-    HelpAssistent* q;
+    SpeechContext& d_;
     QSet<int> mine_;  // queued or speaking
     QSet<int> begun_; // of those, the ones that began
     QHash<int, QString> failed_; // of those, the ones the engine failed under

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "animationloader.h"
 
-#include "bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
+#include "controls/playback/course.h"
 #include "frmassi.h"
 #include "frmstorage.h"
 #include "mouth.h"
+#include "playersnapshot.h"
 
 #include "platform/numeric.h"
 #include "platform/screen.h"
@@ -12,7 +14,6 @@
 #include "shared/textroutines.h"
 #include "storage/streamreaders.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -21,28 +22,6 @@
 namespace hbctl {
 
 namespace {
-
-// Blanks at both ends, as the course writes them (tabs are part of a name).
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// Display times are whole milliseconds from 0 to 65535; anything outside is clamped.
-std::int32_t ShowTimeOf(const QString& text)
-{
-    const double value = platform::Val(text);
-    if (!std::isfinite(value))
-        return value > 0 ? 65535 : 0;
-    const double clamped = std::clamp(value, 0.0, 65535.0);
-    return static_cast<std::int32_t>(platform::RoundHalfEven(clamped));
-}
 
 // Frame sizes come from the file. No screen shows a side beyond this, and the window's
 // surfaces (frame, strip, backing store) must stay allocatable: larger ones are refused.
@@ -110,6 +89,11 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     platform::Picture strip;
     if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
         return false;
+    // The strip drawn at twice the size, for high-density screens; one of another size is not it.
+    platform::Picture strip2x;
+    if (!source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) ||
+        strip2x.Image().size() != strip.Image().size() * 2)
+        strip2x = platform::Picture();
     const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
     if (course.isEmpty())
         return false;
@@ -124,33 +108,9 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
         return false;
 
     // The course is read in full before the player stops: the list is rebuilt in one go.
-    // Splitting once gives the same fields as walking them one by one, in linear time.
-    const QStringList items = course.split(QLatin1Char(','));
-    std::vector<BitmapsDef> parsed;
-    parsed.reserve(static_cast<size_t>(items.size()));
-    QHash<QString, QString> sounds; // a sound used twice is read once and shared
-    for (const QString& item : items) {
-        const qsizetype semi = item.indexOf(QLatin1Char(';'));
-        const QString first = semi < 0 ? item : item.left(semi);
-        if (first.startsWith(QLatin1Char('*'))) {
-            const QString wave = TrimBlanks(first.mid(1));
-            QString data;
-            if (!wave.isEmpty()) {
-                const auto it = sounds.constFind(wave);
-                data = it != sounds.constEnd() ? *it : sounds.insert(wave, source.ReadData(QStringLiteral("WAVS"), wave)).value();
-            }
-            parsed.push_back({data, 0, true});
-        } else {
-            QString time;
-            if (semi >= 0) {
-                const qsizetype next = item.indexOf(QLatin1Char(';'), semi + 1);
-                time = item.mid(semi + 1, next < 0 ? -1 : next - semi - 1);
-            }
-            if (time.isEmpty())
-                time = defaultTime.isEmpty() ? QStringLiteral("100") : defaultTime;
-            parsed.push_back({first, ShowTimeOf(time), false});
-        }
-    }
+    std::vector<BitmapsDef> parsed = ParseCourse(course, defaultTime, [&source](const QString& wave) {
+        return source.ReadData(QStringLiteral("WAVS"), wave);
+    });
 
     platform::Timer* timer = window->Timer1();
     timer->setEnabled(false);
@@ -164,6 +124,7 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     window->setAnimatorHeight(h);
     window->setAnimatorWidth(w);
     window->setAnimatorLast(1);
+    window->setAnimatorBitmap2x(strip2x.Image());
     window->setAnimatorBitmap(strip);
 
     BitmapsDefs& list = window->Parts().courses;
@@ -177,6 +138,79 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
 
     timer->setEnabled(true);
     timer->setInterval(1);
+    return true;
+}
+
+PlayerSnapshot TakeSnapshot(frmAssi* window)
+{
+    PlayerSnapshot s;
+    if (!window || !window->IsLoaded())
+        return s;
+    s.valid = true;
+    s.strip = window->AnimatorBitmap();
+    s.strip2x = window->AnimatorBitmap2x();
+    s.widthTw = window->AnimatorWidth();
+    s.heightTw = window->AnimatorHeight();
+    s.last = window->AnimatorLast();
+    s.intervalMs = window->Timer1()->Interval();
+    s.running = window->Timer1()->Enabled();
+    BitmapsDefs& list = window->Parts().courses;
+    s.course.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 1; i <= list.Count(); ++i)
+        s.course.push_back(list.Item(i));
+    s.mouth = window->Parts().mouth;
+    return s;
+}
+
+bool RestoreSnapshot(frmAssi* window, const PlayerSnapshot& snapshot)
+{
+    if (!window || !window->IsLoaded() || !snapshot.valid)
+        return false;
+    platform::Timer* timer = window->Timer1();
+    timer->setEnabled(false);
+    timer->setTag(shared::ReplaceText(timer->Tag(), QStringLiteral("$$ANIMATIONEND"), QString(), shared::kIgnoringCase));
+    window->setAnimatorHeight(snapshot.heightTw);
+    window->setAnimatorWidth(snapshot.widthTw);
+    window->setAnimatorBitmap2x(snapshot.strip2x);
+    window->setAnimatorBitmap(snapshot.strip);
+    window->setAnimatorLast(snapshot.last);
+    BitmapsDefs& list = window->Parts().courses;
+    list.Clear();
+    list.Reserve(static_cast<int>(snapshot.course.size()));
+    for (const BitmapsDef& item : snapshot.course)
+        list.Add(item.NrOrWave, item.ShowTime, item.IsWave);
+    SetWindowMouth(window, snapshot.mouth);
+    if (snapshot.running) {
+        timer->setInterval(1);
+        timer->setEnabled(true);
+    } else {
+        // A course that had ended stands on its last frame again, without ending twice.
+        window->ShowCourseFrame(snapshot.last);
+    }
+    return true;
+}
+
+bool SizeFromFile(frmAssi* window)
+{
+    if (!window)
+        return false;
+    frmStorage* holder = window->Parts().Storage();
+    if (!holder || !holder->IsLoaded())
+        return false;
+    StorageSource source(holder->Storage1());
+    return SizeFromFile(window, source);
+}
+
+bool SizeFromFile(frmAssi* window, AnimationSource& source)
+{
+    if (!window || window->AnimatorWidth() > 0 || window->AnimatorHeight() > 0)
+        return false;
+    const double hPx = FrameSidePx(source, QStringLiteral("Height"));
+    const double wPx = FrameSidePx(source, QStringLiteral("Width"));
+    if (hPx <= 0 || wPx <= 0 || hPx * wPx > kMaxFramePixels)
+        return false;
+    window->setAnimatorHeight(ToTwips(hPx, platform::Screen::TwipsPerPixelY()));
+    window->setAnimatorWidth(ToTwips(wPx, platform::Screen::TwipsPerPixelX()));
     return true;
 }
 

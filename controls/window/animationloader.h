@@ -48,4 +48,10 @@ class frmAssi;
 bool LoadAnimation(frmAssi* window, const QString& name);
 bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source);
 
+// Gives a window that plays nothing yet the frame size of its character's open file, so
+// that it has its size before the first animation. False when no file or size is there.
+bool SizeFromFile(frmAssi* window);
+bool SizeFromFile(frmAssi* window, AnimationSource& source);
+
+
 } // namespace hbctl

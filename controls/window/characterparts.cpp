@@ -22,6 +22,9 @@ bool CharacterParts::StopSound() const
     return sound ? sound->Stop() : hbctl::StopSoundNow();
 }
 
+// Here, beside the shared parts, so that the list itself needs nothing of the window.
+BitmapsDefs& BitmapsDefs::Instance() { return CharacterParts::Shared()->courses; }
+
 const std::shared_ptr<CharacterParts>& CharacterParts::Shared()
 {
     static const std::shared_ptr<CharacterParts> parts = [] {

@@ -7,8 +7,10 @@
 // these through the window, never through a process-wide instance; the parts live as long
 // as the last window made for them, so a tick on the stack never outlives its list.
 
-#include "bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "mouth.h"
+
+#include "controls/playback/soundoutput.h"
 
 #include <QPointer>
 
@@ -17,17 +19,6 @@
 namespace hbctl {
 
 class frmStorage;
-
-// Where a character's sounds go. One output per process plays one wave at a time: a sound
-// of one character replaces a sound of another, as the sound device is one.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    // Plays a wave file's bytes (one character per byte) asynchronously; False without a device.
-    virtual bool Play(const QString& wave) = 0;
-    // Stops what plays; False without a device.
-    virtual bool Stop() = 0;
-};
 
 struct CharacterParts {
     BitmapsDefs courses;

@@ -4,15 +4,19 @@
 #include "controls/bubble/accessible.h"
 #include "controls/bubble/bubblekeys.h"
 
-#include "bitmapsdefs.h"
+#include "animationloader.h"
+#include "controls/playback/bitmapsdefs.h"
+#include "floatingframe.h"
 #include "formanimation.h"
 #include "controls/common/funktionen.h"
 #include "helpanimation.h"
-#include "player.h"
+#include "controls/playback/clock.h"
+#include "controls/playback/player.h"
 
 #include "controls/bubble/helpbubble.h"
 
 #include "platform/commandbutton.h"
+#include "platform/compositor.h"
 #include "platform/control.h"
 #include "platform/error.h"
 #include "platform/events.h"
@@ -22,6 +26,7 @@
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
+#include "platform/surface.h"
 #include "platform/systemtray.h"
 #include "platform/timer.h"
 #include "platform/windowmove.h"
@@ -39,6 +44,30 @@
 namespace hbctl {
 
 namespace {
+
+// Timer1 as the player's clock.
+class TimerClock : public Clock {
+public:
+    explicit TimerClock(platform::Timer* timer) : timer_(timer) {}
+    void setInterval(int ms) override { timer_->setInterval(ms); }
+    void setEnabled(bool on) override { timer_->setEnabled(on); }
+    QString Tag() const override { return timer_->Tag(); }
+    void setTag(const QString& tag) override { timer_->setTag(tag); }
+
+private:
+    platform::Timer* timer_;
+};
+
+// The character's sounds: its own output, or the process's sound routines.
+class PartsSound : public SoundOutput {
+public:
+    explicit PartsSound(const CharacterParts& parts) : parts_(parts) {}
+    bool Play(const QString& wave) override { return parts_.PlayWave(wave); }
+    bool Stop() override { return parts_.StopSound(); }
+
+private:
+    const CharacterParts& parts_;
+};
 
 QPointer<frmAssi>& Single()
 {
@@ -128,7 +157,9 @@ frmAssi::frmAssi(std::shared_ptr<CharacterParts> parts) : parts_(std::move(parts
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(0);
 
-    player_ = std::make_unique<Player>(this, picture1_, timer1_, parts_.get());
+    clock_ = std::make_unique<TimerClock>(timer1_);
+    sound_ = std::make_unique<PartsSound>(*parts_);
+    player_ = std::make_unique<Player>(this, *this, *clock_, parts_->courses, *sound_);
 
     helpAnimation1_ = new HelpAnimation(this);
     helpAnimation1_->setObjectName(QStringLiteral("HelpAnimation1"));
@@ -178,6 +209,8 @@ QImage frmAssi::CloseGlyph()
 void frmAssi::OnLoad()
 {
     player_->Reset();
+    animatorBitmap_ = platform::Picture();
+    strip2x_ = QImage();
     picture1_->resize(0, 0);
     title_ = QString::fromLatin1(kDefaultTitle);
     titleFont_ = font();
@@ -197,6 +230,8 @@ void frmAssi::OnLoad()
     // Out of sight, whatever its size.
     dummy_->Move(-1000, 0, 855, 375);
     LayoutWindow();
+    // A message shown before the first animation points at the character, not at a sliver.
+    SizeFromFile(this);
 }
 
 void frmAssi::OnActivate()
@@ -211,8 +246,25 @@ void frmAssi::OnActivate()
 
 void frmAssi::setAnimatorBitmap(const platform::Picture& picture)
 {
-    player_->setBitmap(picture);
+    animatorBitmap_ = picture;
+    player_->setStrip(picture.Image());
+    if (floating_)
+        FloatingStrip();
 }
+
+void frmAssi::ShowFrame(const QImage& strip, const QRect& region)
+{
+    platform::Surface& s = picture1_->surface();
+    // The surface follows the box even while the window is hidden (no resize events then).
+    s.ResizePx(picture1_->width(), picture1_->height());
+    s.Cls();
+    if (!region.isEmpty())
+        s.CopyFromPx(strip, region.x(), region.y(), region.width(), region.height(), 0, 0);
+    picture1_->update();
+}
+
+int frmAssi::TwipsPerPixelX() const { return platform::Screen::TwipsPerPixelX(); }
+int frmAssi::TwipsPerPixelY() const { return platform::Screen::TwipsPerPixelY(); }
 
 void frmAssi::setAnimatorWidth(int twips)
 {
@@ -266,7 +318,13 @@ void frmAssi::LayoutWindow()
     const int shapeHeight = titleShape_->Height();
     const int side = std::max(0, shapeHeight - 100);
     cmdClose_->Move(width - side - 120, 50, side, side);
-    picture1_->Move(0, shapeHeight);
+    picture1_->Move(0, floating_ ? 0 : shapeHeight);
+    if (floating_) {
+        // Nothing around the character: the window is its frame.
+        setHeight(std::max(0, player_->Height()));
+        setWidth(std::max(0, player_->Width()));
+        return;
+    }
 
     // Outer size: the frame on every side and a caption's height for the title band.
     const double height = static_cast<double>(player_->Height()) +
@@ -290,14 +348,23 @@ void frmAssi::changeEvent(QEvent* event)
 
 void frmAssi::resizeEvent(QResizeEvent* event)
 {
-    const int fx = platform::Metrics::DialogFrameX;
-    const int fy = platform::Metrics::DialogFrameY;
+    const int fx = floating_ ? 0 : platform::Metrics::DialogFrameX;
+    const int fy = floating_ ? 0 : platform::Metrics::DialogFrameY;
     client_->setGeometry(fx, fy, std::max(0, width() - 2 * fx), std::max(0, height() - 2 * fy));
     Form::resizeEvent(event);
 }
 
 void frmAssi::paintEvent(QPaintEvent*)
 {
+    if (floating_) {
+        // The desktop shows wherever the character does not.
+        if (translucent_) {
+            QPainter p(this);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(rect(), Qt::transparent);
+        }
+        return;
+    }
     // A fixed dialog frame: light outer edge, a raised bevel, then the face colour.
     QPainter p(this);
     const QRect r = rect();
@@ -319,6 +386,16 @@ void frmAssi::paintEvent(QPaintEvent*)
 
 bool frmAssi::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == picture1_ && event->type() == QEvent::Paint) {
+        if (floating_) {
+            PaintFloating(picture1_);
+            return true;
+        }
+        if (picture1_->devicePixelRatioF() > 1.0) {
+            PaintDense(picture1_);
+            return true;
+        }
+    }
     // A drag starts where the button went down on the character or the title.
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -458,7 +535,18 @@ platform::RectPx frmAssi::BubbleRect(int P) const
     if (!form)
         return {};
     const HelpBubble* bubble = BubbleOf(form);
-    return BubbleRectFor(P, Left(), Top(), Width(), Height(), platform::WidthOf(form), platform::HeightOf(form),
+    int L = Left(), T = Top(), W = Width(), H = Height();
+    if (floating_) {
+        // The tail points at the body, not at the window's see-through corner.
+        const QRect body = BodyRectPx();
+        const int tppx = platform::Screen::TwipsPerPixelX();
+        const int tppy = platform::Screen::TwipsPerPixelY();
+        L += body.left() * tppx;
+        T += body.top() * tppy;
+        W = body.width() * tppx;
+        H = body.height() * tppy;
+    }
+    return BubbleRectFor(P, L, T, W, H, platform::WidthOf(form), platform::HeightOf(form),
                          bubble ? bubble->TriangleHeight() : 0, bubble ? bubble->OffSet() : 0,
                          platform::Screen::TwipsPerPixelX(), platform::Screen::TwipsPerPixelY());
 }
@@ -591,6 +679,135 @@ void frmAssi::ZoomBubble()
     helpAnimation1_->setRoundRadiusX(bubbleAniRadiusX_);
     helpAnimation1_->setRoundRadiusY(bubbleAniRadiusY_);
     helpAnimation1_->Animate(thisBubbleForm_);
+}
+
+// --- floating ----------------------------------------------------------------------------
+
+void frmAssi::setFloating(bool on)
+{
+    if (floating_ == on && translucent_ == (on && platform::IsComposited()))
+        return;
+    floating_ = on;
+    ApplyFloating();
+}
+
+void frmAssi::ApplyFloating()
+{
+    const bool translucent = floating_ && platform::IsComposited();
+    titleShape_->setVisible(!floating_);
+    titleLabel_->setVisible(!floating_);
+    cmdClose_->setVisible(!floating_);
+    setAttribute(Qt::WA_OpaquePaintEvent, !floating_);
+    if (translucent != testAttribute(Qt::WA_TranslucentBackground)) {
+        // The window system gives a window an alpha channel when it is made: a window that
+        // has been made is made anew.
+        const bool shown = isVisible();
+        const bool made = testAttribute(Qt::WA_WState_Created);
+        if (shown)
+            hide();
+        if (made)
+            destroy(true, true);
+        setAttribute(Qt::WA_TranslucentBackground, translucent);
+        if (shown)
+            show();
+    }
+    translucent_ = translucent;
+    shape_ = QRegion();
+    if (!floating_ || translucent_)
+        clearMask();
+    FloatingStrip();
+    LayoutWindow();
+    client_->setGeometry(floating_ ? rect()
+                                   : rect().adjusted(platform::Metrics::DialogFrameX, platform::Metrics::DialogFrameY,
+                                                     -platform::Metrics::DialogFrameX, -platform::Metrics::DialogFrameY));
+    update();
+    picture1_->update();
+}
+
+void frmAssi::FloatingStrip()
+{
+    body_ = QRect();
+    if (!floating_)
+        return;
+    const QImage& strip = animatorBitmap_.Image();
+    body_ = floating::BodyBounds(strip, platform::Screen::ToPixelsX(player_->Width()),
+                                 platform::Screen::ToPixelsY(player_->Height()), floating::KeyOf(strip));
+}
+
+QRect frmAssi::BodyRectPx() const
+{
+    const QRect frame(0, 0, platform::Screen::ToPixelsX(player_->Width()), platform::Screen::ToPixelsY(player_->Height()));
+    if (!floating_ || body_.isEmpty())
+        return frame.translated(picture1_->pos() + client_->pos());
+    return body_.translated(picture1_->pos() + client_->pos());
+}
+
+void frmAssi::PaintFloating(QWidget* on)
+{
+    const QImage& drawn = picture1_->surface().Image();
+    const QImage& strip = animatorBitmap_.Image();
+    const int sx = player_->FrameLeftPx();
+    QImage cut = sx < 0 ? QImage(drawn.size(), QImage::Format_ARGB32_Premultiplied)
+                        : floating::Cutout(drawn, strip, sx, floating::KeyOf(strip));
+    if (sx < 0)
+        cut.fill(Qt::transparent);
+    QPainter p(on);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (translucent_) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
+        if (!frame2x.isNull()) {
+            QImage dense = floating::Cutout(frame2x, strip2x_, 2 * sx, floating::KeyOf(strip2x_));
+            dense.setDevicePixelRatio(2.0);
+            p.drawImage(QRectF(0, 0, cut.width(), cut.height()), dense);
+        } else {
+            p.drawImage(QRectF(0, 0, cut.width(), cut.height()), cut);
+        }
+        return;
+    }
+    // Without per-pixel alpha the shape cuts the body out; its pixels stay solid.
+    QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
+    if (!frame2x.isNull()) {
+        frame2x.setDevicePixelRatio(2.0);
+        p.drawImage(QRectF(0, 0, frame2x.width() / 2.0, frame2x.height() / 2.0), frame2x);
+    } else {
+        p.drawImage(QRectF(0, 0, drawn.width(), drawn.height()), drawn);
+    }
+    const QRegion shape = floating::MaskOf(cut).translated(on->mapTo(this, QPoint(0, 0)));
+    if (shape != shape_) {
+        shape_ = shape;
+        // Not from inside a paint: the new shape repaints the window.
+        QTimer::singleShot(0, this, [this, shape] {
+            if (floating_ && !translucent_ && shape_ == shape)
+                setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+        });
+    }
+}
+
+QImage frmAssi::Frame2x() const
+{
+    const int sx = player_->FrameLeftPx();
+    const int w = platform::Screen::ToPixelsX(player_->Width());
+    const int h = platform::Screen::ToPixelsY(player_->Height());
+    if (strip2x_.isNull() || sx < 0 || w <= 0 || h <= 0)
+        return QImage();
+    return strip2x_.copy(2 * sx, 0, 2 * w, 2 * h).convertToFormat(QImage::Format_RGB32);
+}
+
+void frmAssi::PaintDense(QWidget* on)
+{
+    const platform::Surface& surface = picture1_->surface();
+    QPainter p(on);
+    p.fillRect(on->rect(), platform::ToQColor(surface.BackColor()));
+    // Without a double-size strip the frame is scaled smoothly rather than in blocks.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage& drawn = surface.Image();
+    p.drawImage(QRectF(0, 0, drawn.width(), drawn.height()), drawn);
+    QImage frame2x = Frame2x();
+    if (!frame2x.isNull()) {
+        frame2x.setDevicePixelRatio(2.0);
+        p.drawImage(QRectF(0, 0, frame2x.width() / 2.0, frame2x.height() / 2.0), frame2x);
+    }
 }
 
 void frmAssi::PlayerStep()

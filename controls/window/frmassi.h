@@ -13,12 +13,15 @@
 #include "platform/form.h"
 #include "platform/geometry.h"
 #include "characterparts.h"
-#include "player.h"
+#include "controls/playback/animationview.h"
+#include "controls/playback/player.h"
 
 #include "platform/picture.h"
 
 #include <QFont>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -38,11 +41,13 @@ namespace hbctl {
 // The window's title until a control gives it one, and the control's default title.
 inline constexpr char kDefaultTitle[] = "DiveVud";
 
+class Clock;
 class FormAnimation;
 class HelpAnimation;
 
 
-class frmAssi : public platform::Form {
+// The assistant window is the view the player shows its frames in.
+class frmAssi : public platform::Form, public AnimationView {
     Q_OBJECT
     Q_PROPERTY(int AnimatorLast READ AnimatorLast WRITE setAnimatorLast)
     Q_PROPERTY(int AnimatorWidth READ AnimatorWidth WRITE setAnimatorWidth)
@@ -57,6 +62,7 @@ class frmAssi : public platform::Form {
     Q_PROPERTY(bool CloseStop READ CloseStop WRITE setCloseStop)
     Q_PROPERTY(bool Modal READ Modal WRITE setModal)
     Q_PROPERTY(bool FirstShow READ FirstShow WRITE setFirstShow)
+    Q_PROPERTY(bool Floating READ Floating WRITE setFloating)
 
 public:
     static frmAssi* Instance();
@@ -80,8 +86,12 @@ public:
     hbctl::FormAnimation* FormAnimation1() const { return formAnimation1_; }
 
     // Properties.
-    const platform::Picture& AnimatorBitmap() const { return player_->Bitmap(); }
+    const platform::Picture& AnimatorBitmap() const { return animatorBitmap_; }
     void setAnimatorBitmap(const platform::Picture& picture);
+    // The same strip drawn at twice the size, shown on high-density screens; none: the
+    // normal strip, smoothly scaled.
+    const QImage& AnimatorBitmap2x() const { return strip2x_; }
+    void setAnimatorBitmap2x(const QImage& strip) { strip2x_ = strip; }
     // The course item that the next tick plays (from 1).
     int AnimatorLast() const { return player_->Last(); }
     void setAnimatorLast(int index) { player_->setLast(index); }
@@ -115,6 +125,15 @@ public:
     void setThisBubbleForm(QWidget* form) { thisBubbleForm_ = form; }
     bool Busy() const { return busy_; }
 
+    // Floating: no title band and no box, only the character's body shows (see-through
+    // pixel by pixel where a compositor runs, a shaped window elsewhere).
+    bool Floating() const { return floating_; }
+    void setFloating(bool on);
+    // True when the floating window is see-through pixel by pixel.
+    bool Translucent() const { return floating_ && translucent_; }
+    // The body of the character's frames in window pixels (the whole picture when not floating).
+    QRect BodyRectPx() const;
+
     // Bubble placement.
     void MovingForm();
     void CheckTop();
@@ -139,8 +158,15 @@ public:
 
     // Lays the title band, close button and picture box out and sizes the window.
     void LayoutWindow();
-    // One tick of the animation player (window/player.h).
+    // Shows a course item's frame without playing on (playback/player.h).
+    void ShowCourseFrame(int index) { player_->ShowCourseFrame(index); }
+    // One tick of the animation player (playback/player.h).
     void PlayerStep();
+
+    // The view: frames go to the picture box.
+    void ShowFrame(const QImage& strip, const QRect& region) override;
+    int TwipsPerPixelX() const override;
+    int TwipsPerPixelY() const override;
 
     // The 8 x 8 close glyph: a black X on white (white is the mask colour).
     static QImage CloseGlyph();
@@ -171,6 +197,12 @@ private:
     void BeginDrag(int button, platform::Control* pressed);
     void OnMouseUp();
     void CloseClicked();
+    void ApplyFloating();
+    void PaintFloating(QWidget* on);
+    void PaintDense(QWidget* on);
+    // The frame shown now from the double-size strip; null when there is none.
+    QImage Frame2x() const;
+    void FloatingStrip();
 
     QWidget* client_ = nullptr; // the area inside the dialog frame
     platform::PictureBox* picture1_ = nullptr;
@@ -183,7 +215,10 @@ private:
     FormAnimation* formAnimation1_ = nullptr;
 
     const std::shared_ptr<CharacterParts> parts_;
+    std::unique_ptr<Clock> clock_;       // Timer1 as the player's clock
+    std::unique_ptr<SoundOutput> sound_; // the character's sound output as the player's
     std::unique_ptr<Player> player_;
+    platform::Picture animatorBitmap_;
     QString title_;
     QFont titleFont_;
     bool bubbleAnimation_ = true;
@@ -201,6 +236,11 @@ private:
     Qt::MouseButtons awaitingRelease_;
     QPointer<QWidget> followed_; // the bubble FollowBubble keeps at bubbleOffset_
     QPoint bubbleOffset_;        // pixels from the window's top-left corner
+    bool floating_ = false;
+    bool translucent_ = false;
+    QRect body_;        // the frames' body in frame pixels, while floating
+    QRegion shape_;     // the window's shape while floating without a compositor
+    QImage strip2x_;
 };
 
 } // namespace hbctl

@@ -7,6 +7,7 @@
 #include "form5.h"
 
 #include "controls/assistant/helpassistent.h"
+#include "voicecommands.h"
 #include "platform/commandbutton.h"
 #include "platform/geometry.h"
 #include "platform/label.h"
@@ -224,6 +225,7 @@ void Form1::BuildControls()
     connect(Command6, &platform::CommandButton::Click, this, [this] { OpenAssistant(); });
     connect(Command7, &platform::CommandButton::Click, this, [this] { Guarded("AssistClose", [this] { HelpAssistent1->AssistClose(); }); });
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { HelpAssistent1->setBubbleAnimation(on); });
+
     connect(Command4, &platform::CommandButton::Click, this, [this] { Guarded("ShowAboutBox", [this] { HelpAssistent1->ShowAboutBox(); }); });
     connect(Command9, &platform::CommandButton::Click, this, [this] { Unload(); });
 }
@@ -386,7 +388,7 @@ void Form1::BuildSpeech()
     Check3 = new QCheckBox(QStringLiteral("speak messages"), Frame7);
     Check3->setObjectName(QStringLiteral("Check3"));
     platform::MoveTo(Check3, 120, 735, 2400, 285);
-    platform::Label* word = NewLabel(Frame7, QStringLiteral("Label10"), QStringLiteral("-"), 2640, 750, 3585);
+    platform::Label* word = NewLabel(Frame7, QStringLiteral("Label10"), QStringLiteral("-"), 2640, 750, 1500);
 
     HelpAssistent* a = HelpAssistent1;
     auto speak = [this, a] {
@@ -397,8 +399,8 @@ void Form1::BuildSpeech()
     connect(Command12, &platform::CommandButton::Click, this, speak);
     connect(SpeechText, &QLineEdit::returnPressed, this, speak);
     connect(Check3, &QCheckBox::toggled, this, [a](bool on) { a->setBubbleSpeak(on); });
-    // Sprout talks in its Talk animation, the one with a mouth that moves.
-    connect(a, &HelpAssistent::SpeechBegin, this, [this] { Animate(QStringLiteral("Talk")); });
+    // Sprout talks in its Talk animation (the one with a mouth that moves) by itself: the
+    // control plays its SpeakAnimation while it speaks, and shows a Speak request's words.
     // The word's place in the text being said (the box's or a bubble's).
     connect(a, &HelpAssistent::SpeechWord, this, [word](int start, int length) {
         word->setCaption(QStringLiteral("Word at %1, %2 letters").arg(start).arg(length));
@@ -408,6 +410,9 @@ void Form1::BuildSpeech()
     connect(a, &HelpAssistent::SpeechError, this, [this](int number, const QString& description) {
         AddToList(QStringLiteral("SpeechError %1: %2").arg(number).arg(description));
     });
+    // Voice commands: Sprout listens while "Listen" is ticked or F8 is held.
+    AddVoiceCommands(a, Frame7, 4200, 735, MyMenu, [this](const QString& line) { AddToList(line); },
+                     [this] { OpenAssistant(); });
 }
 
 void Form1::Animate(const QString& name)

@@ -49,6 +49,7 @@ public:
     QGroupBox* Frame5 = nullptr; // "Move Assist to 0,0"
     platform::CommandButton* Command8[2] = {};
     QCheckBox* Check1 = nullptr;
+    QCheckBox* Check4 = nullptr; // "floating"
     platform::CommandButton* Command4 = nullptr;
     platform::CommandButton* Command9 = nullptr;
 

@@ -48,7 +48,12 @@ void Form1::BuildQueueControls()
     platform::MoveTo(Command13, 120, 720, 2265, 375);
     Check2 = new QCheckBox(QStringLiteral("idle after %1 s").arg(kIdleSeconds), Frame6);
     Check2->setObjectName(QStringLiteral("Check2"));
-    platform::MoveTo(Check2, 120, 1620, 2265, 285);
+    platform::MoveTo(Check2, 120, 1620, 1260, 285);
+    // Sprout on the desktop itself, without its window.
+    Check4 = new QCheckBox(QStringLiteral("floating"), Frame6);
+    Check4->setObjectName(QStringLiteral("Check4"));
+    platform::MoveTo(Check4, 1380, 1620, 1005, 285);
+    connect(Check4, &QCheckBox::toggled, this, [this](bool on) { HelpAssistent1->setFloating(on); });
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setAccessibleName(QStringLiteral("Request Queue events"));

@@ -10,7 +10,7 @@
 #include "controls/bubble/helpbutton.h"
 #include "controls/bubble/helplabel.h"
 #include "controls/window/animationloader.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/events.h"
 #include "platform/label.h"

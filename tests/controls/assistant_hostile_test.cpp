@@ -9,13 +9,15 @@
 
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbutton.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/helpanimation.h"
 #include "platform/events.h"
 #include "platform/form.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
+#include "speech/recognizer.h"
+#include "tests/support/spoken.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 using namespace VelmoraHintbox;
@@ -456,4 +459,50 @@ TEST_F(HostileHost, SpeechEventsSurviveTheirHandlers)
     for (const EventCase& c : cases)
         for (Act act : {Act::DeleteControl, Act::DeleteHostForm, Act::Quit})
             Run(c, act);
+}
+
+// The listening events, with utterances fed to the listening helper through SDL's disk
+// capture driver (the helper takes the environment it starts with).
+TEST_F(HostileHost, ListenEventsSurviveTheirHandlers)
+{
+    QString problem;
+    if (speech::Recognizer::Location(&problem).isEmpty())
+        GTEST_SKIP() << problem.toStdString();
+    if (!speech::Recognizer::Languages().contains(QStringLiteral("en-us")))
+        GTEST_SKIP() << "no English model of pocketsphinx is installed";
+    const QString capture = dir.filePath(QStringLiteral("capture.raw"));
+    ASSERT_TRUE(spoken::FeedCapture(capture, spoken::Utterances({"walk left"}, spoken::kVoices[0])));
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(capture));
+    qputenv("SDL_DISKAUDIOFILE", "/dev/null");
+    const auto listen = [](Host& h) {
+        h.a->AddCommand(QStringLiteral("left"), QStringLiteral("Walk left"), QStringLiteral("walk left"));
+        h.a->setListen(true);
+        h.Until([] { return false; });
+    };
+    const EventCase cases[] = {
+        {"ListenBegin", On(&HelpAssistent::ListenBegin), listen},
+        {"ListenEnd", On(&HelpAssistent::ListenEnd), listen},
+        {"Command", On(&HelpAssistent::Command), listen},
+        {"ListenEnd (Listen off)", On(&HelpAssistent::ListenEnd),
+         [](Host& h) {
+             h.a->setListen(true);
+             h.a->setListen(false);
+             h.Until([] { return false; });
+         }},
+        {"ListenError (the helper killed)", On(&HelpAssistent::ListenError),
+         [](Host& h) {
+             h.a->setListen(true);
+             if (const long pid = spoken::ListenHelperPid())
+                 ::kill(static_cast<pid_t>(pid), SIGKILL);
+             h.Until([] { return false; });
+         }},
+    };
+    for (const EventCase& c : cases)
+        for (Act act : {Act::DeleteControl, Act::DeleteHostForm, Act::Quit})
+            Run(c, act);
+    qputenv("SDL_AUDIODRIVER", driver);
+    EXPECT_TRUE(QTest::qWaitFor([] { return spoken::ListenHelperPid() == 0; }, kPatienceMs))
+        << "a helper outlived its control";
 }

@@ -8,7 +8,7 @@
 #include "controls/assistant/idle.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/assistant/requests.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/geometry.h"
 #include "platform/picturebox.h"
@@ -386,10 +386,24 @@ TEST_F(AssistantLife, AModalMessageEndsIdlingUntilItIsAnswered)
     ASSERT_TRUE(platform::WaitUntil([&] { return a->Idling(); }, kPatienceMs));
 }
 
+// Idling on a context of its own: the choice needs nothing of a control.
+struct StillContext : hbctl::IdleContext {
+    virtual ~StillContext() = default;
+    bool CanPlay() const override { return false; }
+    int IdleSeconds() const override { return 0; }
+    QStringList AnimationNames() const override { return {}; }
+    bool PlayAnimation(const QString&) override { return false; }
+    int PassWithoutEndMs() const override { return -1; }
+    void StopAnimation() override {}
+    void RaiseIdleBegin() override {}
+    void RaiseIdleEnd() override {}
+};
+
 TEST_F(AssistantLife, IdleAnimationsNeverRepeatAtOnce)
 {
     hbctl::RequestQueue queue;
-    hbctl::Idle idle(a, queue);
+    StillContext context;
+    hbctl::Idle idle(context, queue);
     idle.Seed(7);
     const QStringList names = {"IdleA", "IdleB", "IdleC"};
     QString last;
@@ -407,6 +421,155 @@ TEST_F(AssistantLife, IdleAnimationsNeverRepeatAtOnce)
         const int pause = idle.NextPauseMs(4);
         ASSERT_GE(pause, 2000);
         ASSERT_LE(pause, 6000);
+    }
+}
+
+// ---- idling on a clock of the test's -------------------------------------------------------
+
+// An alarm that rings when the test says so; `armed` is its count in ms, -1 when off.
+struct ManualAlarm : hbctl::IdleAlarm {
+    void Start(int ms) override { armed = ms; }
+    void Stop() override { armed = -1; }
+    bool IsActive() const override { return armed >= 0; }
+    void Ring()
+    {
+        armed = -1;
+        ring();
+    }
+    int armed = -1;
+};
+
+// A character for idling alone: what idling asks and does is logged; the plays behave as
+// the control's (AnimationBegin comes while the play starts).
+struct ScriptedCharacter : hbctl::IdleContext {
+    virtual ~ScriptedCharacter() = default;
+    bool CanPlay() const override { return canPlay; }
+    int IdleSeconds() const override { return seconds; }
+    QStringList AnimationNames() const override { return names; }
+    bool PlayAnimation(const QString& name) override
+    {
+        events << QStringLiteral("Play ") + name;
+        idle->OnAnimationBegin();
+        return true;
+    }
+    int PassWithoutEndMs() const override { return pass; }
+    void StopAnimation() override { events << QStringLiteral("Stop"); }
+    void RaiseIdleBegin() override
+    {
+        events << QStringLiteral("IdleBegin");
+        if (deleteOn == QStringLiteral("IdleBegin"))
+            idle.reset();
+    }
+    void RaiseIdleEnd() override
+    {
+        events << QStringLiteral("IdleEnd");
+        if (deleteOn == QStringLiteral("IdleEnd"))
+            idle.reset();
+    }
+
+    bool canPlay = true;
+    int seconds = 2;
+    int pass = -1;
+    QStringList names = {QStringLiteral("Wave"), QStringLiteral("IdleA"), QStringLiteral("idleB")};
+    QString deleteOn; // the event whose handler deletes the control, idling with it
+    QStringList events;
+    std::unique_ptr<hbctl::Idle> idle;
+};
+
+class IdleAlone : public ::testing::Test {
+public:
+    void SetUp() override { Fresh(); }
+    // A character as SetUp leaves it, idling on a new alarm.
+    void Fresh()
+    {
+        character.idle.reset();
+        character.canPlay = true;
+        character.seconds = 2;
+        character.pass = -1;
+        character.deleteOn.clear();
+        character.events.clear();
+        queue.StopAll();
+        auto owned = std::make_unique<ManualAlarm>();
+        alarm = owned.get();
+        character.idle = std::make_unique<hbctl::Idle>(character, queue, std::move(owned));
+        character.idle->Seed(3);
+    }
+    hbctl::RequestQueue queue;
+    ScriptedCharacter character;
+    ManualAlarm* alarm = nullptr; // owned by the idling
+};
+
+TEST_F(IdleAlone, IdleAnimationsTakeTurnsAtPausesAndAnotherAnimationEndsIdling)
+{
+    character.idle->Activity();
+    ASSERT_EQ(alarm->armed, 2000);
+    alarm->Ring();
+    ASSERT_EQ(character.events.size(), 2);
+    EXPECT_EQ(character.events[0], QStringLiteral("IdleBegin"));
+    const QString first = character.events[1];
+    EXPECT_TRUE(first == QStringLiteral("Play IdleA") || first == QStringLiteral("Play idleB")) << first.toStdString();
+    EXPECT_TRUE(character.idle->Idling());
+    EXPECT_EQ(alarm->armed, -1) << "an animation that ends by itself is waited for";
+
+    character.idle->OnAnimationEnd();
+    EXPECT_GE(alarm->armed, 1000);
+    EXPECT_LE(alarm->armed, 3000);
+    // The next one is the other; it repeats without end, so it is stopped after one pass.
+    character.pass = 700;
+    alarm->Ring();
+    EXPECT_EQ(character.events.last(), first == QStringLiteral("Play IdleA") ? QStringLiteral("Play idleB")
+                                                                             : QStringLiteral("Play IdleA"));
+    EXPECT_EQ(alarm->armed, 700);
+    alarm->Ring();
+    EXPECT_EQ(character.events.last(), QStringLiteral("Stop"));
+    EXPECT_GE(alarm->armed, 1000);
+
+    // Someone else's animation: idling ends at once and the count starts again.
+    character.idle->OnAnimationBegin();
+    EXPECT_EQ(character.events.last(), QStringLiteral("IdleEnd"));
+    EXPECT_FALSE(character.idle->Idling());
+    EXPECT_EQ(alarm->armed, 2000);
+}
+
+TEST_F(IdleAlone, NoCountStartsWhileTheCharacterCannotIdle)
+{
+    struct Case {
+        const char* why;
+        std::function<void(IdleAlone&)> make;
+    };
+    struct Forever : hbctl::Request {
+        void Start() override {}
+    };
+    const Case cases[] = {
+        {"no idle time", [](IdleAlone& t) { t.character.seconds = 0; }},
+        {"the window is closed or modal", [](IdleAlone& t) { t.character.canPlay = false; }},
+        {"a request is queued", [](IdleAlone& t) { t.queue.Add(std::make_unique<Forever>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Fresh();
+        c.make(*this);
+        character.idle->Activity();
+        EXPECT_EQ(alarm->armed, -1);
+        // An alarm that was armed before finds it so, and idles not.
+        alarm->Ring();
+        EXPECT_FALSE(character.idle->Idling());
+        EXPECT_TRUE(character.events.isEmpty());
+    }
+}
+
+TEST_F(IdleAlone, TheHostMayDeleteTheControlFromEitherEvent)
+{
+    for (const char* event : {"IdleBegin", "IdleEnd"}) {
+        SCOPED_TRACE(event);
+        Fresh();
+        character.deleteOn = QString::fromLatin1(event);
+        character.idle->Activity();
+        alarm->Ring(); // IdleBegin, and a play unless it was deleted
+        if (character.idle)
+            character.idle->Activity(); // IdleEnd
+        EXPECT_EQ(character.idle, nullptr);
+        EXPECT_EQ(character.events.last(), QString::fromLatin1(event));
     }
 }
 

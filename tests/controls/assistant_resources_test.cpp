@@ -5,9 +5,11 @@
 #include "assistant_support.h"
 #include "window_support.h"
 
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
+#include "platform/metrics.h"
+#include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "storage/storage.h"
@@ -244,5 +246,47 @@ TEST_F(AssistantResources, FrameSizesThatNoScreenShowsAreRefused)
         }
         frmAssi::Existing()->Timer1()->setEnabled(false);
         EXPECT_TRUE(a->CloseResource());
+    }
+}
+
+TEST_F(AssistantResources, TheWindowHasTheFramesSizeRightAfterOpening)
+{
+    using platform::Metrics::CaptionHeight;
+    using platform::Metrics::DialogFrameX;
+    using platform::Metrics::DialogFrameY;
+    const struct {
+        const char* width;
+        const char* height;
+        QSize picture; // pixels; empty: no size from the file
+    } cases[] = {
+        {"32", "24", QSize(32, 24)},
+        {"0", "24", QSize()},
+        {"abc", "24", QSize()},
+        {"20000", "20000", QSize()}, // no screen shows that: the window stays small
+    };
+    for (const auto& c : cases) {
+        for (const bool floating : {false, true}) {
+            SCOPED_TRACE(std::string(c.width) + " x " + c.height + (floating ? " floating" : ""));
+            FileSpec spec;
+            spec.width = QString::fromLatin1(c.width);
+            spec.height = QString::fromLatin1(c.height);
+            a->setFloating(floating);
+            ASSERT_TRUE(a->OpenResource(Make(QStringLiteral("%1x%2%3.anr").arg(c.width, c.height, floating ? "f" : ""), spec)));
+            ASSERT_TRUE(a->AssistOpen(host.get(), 0, 0));
+            frmAssi* w = frmAssi::Existing();
+            ASSERT_NE(w, nullptr);
+            // Before any animation has played.
+            EXPECT_TRUE(w->AnimatorBitmap().IsEmpty());
+            EXPECT_EQ(w->Picture1()->size(), c.picture.isEmpty() ? QSize(0, 0) : c.picture);
+            const QSize frame = floating ? QSize(0, 0) : QSize(2 * DialogFrameX, 2 * DialogFrameY + CaptionHeight);
+            if (!c.picture.isEmpty()) {
+                EXPECT_EQ(w->size(), c.picture + frame);
+            } else if (!floating) {
+                EXPECT_EQ(w->size(), frame);
+            }
+            a->AssistClose();
+            CloseSharedWindows();
+            a->CloseResource();
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "speech/speaker.h"
 
 #include <QImage>
+#include <QMap>
 #include <QTemporaryDir>
 
 using namespace assistant_test;
@@ -181,6 +182,40 @@ TEST_F(AssistantSpeech, SpeakIsARequestOfTheQueue)
               (QStringList{QStringLiteral("Complete %1 cancelled").arg(first), QStringLiteral("Complete %1 cancelled").arg(second),
                            QStringLiteral("Complete %1 done").arg(after)}));
     EXPECT_EQ(speech.Count("Begin"), 1);
+}
+
+// The speaker's line alone orders what is said; a request queue only decides when its
+// Speak joins the line. Cancelling that request takes its own utterance off the line and
+// leaves the thought bubble's reading, which stands before it, to be said in full.
+TEST_F(AssistantSpeech, CancellingASpeakRequestLeavesABubbleBeingReadOnTheLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("think.anr"));
+    window_test::WriteResourceFile(path, window_test::Strip(2, 32, 24), 32, 24, {},
+                                   {{QStringLiteral("Stand"), QStringLiteral("1;0"), QString()}});
+    ASSERT_TRUE(a->OpenResource(path));
+    ASSERT_TRUE(a->AssistOpen(host.get(), 1500, 1500));
+    a->setBubbleSpeak(true);
+    QMap<int, RequestStatus> completed;
+    QObject::connect(a, &HelpAssistent::RequestComplete, [&](int n, RequestStatus s, const QString&) { completed[n] = s; });
+    QList<int> started;
+    QObject::connect(a, &HelpAssistent::RequestStart, [&](int n) { started << n; });
+
+    a->Think(QStringLiteral("Read this thought aloud, slowly and in full, word after word."));
+    const int said = a->Speak(QStringLiteral("This is never said."));
+    // The bubble is being read and the Speak request waits on the line behind it.
+    ASSERT_TRUE(platform::WaitUntil([&] { return started.contains(said) && speech.Count("Begin") == 1 &&
+                                                 speech.events.size() >= 3; }, 20000));
+    ASSERT_EQ(speech.events.filter(QStringLiteral("End")).size(), 0);
+    const qsizetype atStop = speech.events.size();
+    EXPECT_TRUE(a->Stop(said));
+    EXPECT_EQ(completed.value(said, rsDone), rsCancelled);
+    EXPECT_EQ(speech.events.size(), atStop) << "the bubble's reading goes on";
+
+    ASSERT_TRUE(Ended());
+    EXPECT_GT(speech.events.filter(QStringLiteral("Word")).size(), atStop - 1);
+    EXPECT_EQ(speech.Count("Begin"), 1) << "the cancelled utterance was never said";
+    CloseSharedWindows();
 }
 
 TEST_F(AssistantSpeech, SwitchedOffItSaysNothingAndSwitchingOffStopsIt)

@@ -2,7 +2,7 @@
 #include "window_support.h"
 
 #include "controls/window/animationloader.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "platform/error.h"
@@ -170,8 +170,9 @@ TEST_F(Loader, ALongCourseLoadsInLinearTimeAndASoundIsReadOnce)
     ASSERT_TRUE(LoadAnimation("Long", src));
     EXPECT_EQ(BitmapsDefs::Instance().Count(), 50000);
     EXPECT_TRUE(BitmapsDefs::Instance().Item(49001).IsWave);
-    // bitmap, strip, course, default time, height, width; Bye once; the two mouth positions
-    EXPECT_EQ(src.reads, 6 + 1 + 2);
+    // bitmap, strip, double-size strip, course, default time, height, width; Bye once; the
+    // two mouth positions
+    EXPECT_EQ(src.reads, 7 + 1 + 2);
 }
 
 TEST(BitmapsDefs, KeysPositionsAndRemoval)

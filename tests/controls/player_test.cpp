@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window_support.h"
 
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "platform/colour.h"
 #include "platform/events.h"

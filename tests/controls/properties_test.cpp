@@ -163,7 +163,10 @@ std::vector<ControlCase> Cases()
                              {"SpeechPitch", 70},
                              {"SpeechVolume", 40},
                              {"BubbleSpeak", true},
-                             {"OwnWindow", true}},
+                             {"OwnWindow", true},
+                             {"Floating", true},
+                             {"SpeakAnimation", QStringLiteral("Wave")},
+                             {"SpeakBubble", false}},
                             {"SpeechVoices"}),
     };
 }

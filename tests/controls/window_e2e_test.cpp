@@ -9,7 +9,7 @@
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/window/animationloader.h"
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/formanimation.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"

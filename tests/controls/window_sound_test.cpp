@@ -3,7 +3,7 @@
 // a driver that does not exist stands for a machine without a sound device.
 #include "window_support.h"
 
-#include "controls/window/bitmapsdefs.h"
+#include "controls/playback/bitmapsdefs.h"
 #include "controls/window/frmassi.h"
 #include "controls/common/funktionen.h"
 #include "platform/events.h"

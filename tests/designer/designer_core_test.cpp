@@ -241,6 +241,36 @@ TEST_F(DesignerCore, OwnWindowIsASettingSavedOnlyWhenTrue)
     EXPECT_FALSE(Saved(QStringLiteral("HelpAssistent1")).contains(QStringLiteral("OwnWindow")));
 }
 
+TEST_F(DesignerCore, TheDesktopSettingsAreInThePropertyListAndSavedOnlyWhenChanged)
+{
+    Load(QString::fromLatin1(designer_test::kForm));
+    auto* assistent = Find<HelpAssistent>("HelpAssistent1");
+    ASSERT_NE(assistent, nullptr);
+    auto* sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), assistent);
+    ASSERT_NE(sheet, nullptr);
+    const struct {
+        const char* name;
+        QVariant changed, fallback;
+        const char* saved;
+    } cases[] = {
+        {"Floating", true, false, "true"},
+        {"SpeakBubble", false, true, "false"},
+        {"SpeakAnimation", QStringLiteral("Chatter"), QStringLiteral("Talk"), "Chatter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const int index = sheet->indexOf(name);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(sheet->isVisible(index));
+        EXPECT_FALSE(Saved(QStringLiteral("HelpAssistent1")).contains(name));
+        form->cursor()->setWidgetProperty(assistent, name, c.changed);
+        EXPECT_EQ(Saved(QStringLiteral("HelpAssistent1")).value(name), QString::fromLatin1(c.saved));
+        form->cursor()->setWidgetProperty(assistent, name, c.fallback);
+        EXPECT_FALSE(Saved(QStringLiteral("HelpAssistent1")).contains(name));
+    }
+}
+
 TEST_F(DesignerCore, SavedFormLoadsBackWithTheSameSettings)
 {
     Load(QString::fromLatin1(designer_test::kForm));

@@ -8,7 +8,9 @@ Inside controls/: the top-level leaf headers <- common <- bubble <- window <- en
 <- the factory and the library entry. storage/ and shared/ stand on Qt Core (and the
 Core part of platform/) only: no Qt Widgets, no toolkit part of platform/. The one
 exception is storage's picture adapter (the hbstorage_pictures library), which exists to
-join Storage to the toolkit's pictures.
+join Storage to the toolkit's pictures. controls/playback/ (the player and its interfaces)
+stands on Qt Core, Qt Gui and the Core part of platform/ only, so that a view without
+widgets can drive it: its includes and its links bring in no Qt Widgets and no toolkit.
 
 Includes are followed whether they are written with quotes or angle brackets. With a build
 folder, the link graph is checked the same way: no target links a target of a layer above
@@ -28,7 +30,9 @@ import tempfile
 
 OUTER = {"platform": 0, "shared": 1, "storage": 2, "speech": 2.5, "controls": 3,
          "resmith": 4, "demo": 4, "designer": 4, "tools": 4}
-INNER = {"common": 1, "bubble": 2, "window": 3, "engine": 3.5, "assistant": 4}
+INNER = {"playback": 0.5, "common": 1, "bubble": 2, "window": 3, "engine": 3.5, "assistant": 4}
+# Folders that stand on Qt Core (and Gui) and the Core part of platform/ only.
+WIDGET_FREE = ("storage", "shared", "controls/playback")
 # Files directly in controls/: what everything may use, and what uses everything.
 INNER_TOP_FILES = {"controlfactory.cpp", "controlfactory.h", "hbctl.cpp"}
 INNER_TOP = 5
@@ -90,7 +94,8 @@ def check_includes(root, widgets):
                     text = f.read()
                 for quote, name in INCLUDE.findall(text):
                     where = f"{source}: includes {name}"
-                    if layer in ("storage", "shared"):
+                    widget_free = source.startswith(tuple(f + "/" for f in WIDGET_FREE))
+                    if widget_free:
                         base = name.split("/")[-1]
                         if quote == "<" and (name.startswith("QtWidgets/") or base in widgets):
                             faults.append(f"{where}: Qt Widgets below the controls")
@@ -108,7 +113,7 @@ def check_includes(root, widgets):
                         continue
                     if OUTER[to_layer] > OUTER[layer]:
                         faults.append(f"{where}: {layer} is below {to_layer}")
-                    elif (layer in ("storage", "shared") and to_layer == "platform"
+                    elif (widget_free and to_layer == "platform"
                           and os.path.basename(target) not in platform_core
                           and source not in picture_adapter):
                         faults.append(f"{where}: the toolkit part of platform/")
@@ -151,9 +156,26 @@ def read_targets(build):
 
 
 def check_links(targets):
-    """Faults of targets that link (or depend on) a target of a layer above their own."""
+    """Faults of targets that link (or depend on) a target of a layer above their own, and of
+    playback targets that reach, directly or through others, a target outside the Core part."""
     folder = {name: src for name, src, _ in targets}
+    depends = {name: deps for name, _, deps in targets}
     faults = []
+    for name, src, _ in targets:
+        if not src.startswith("controls/playback"):
+            continue
+        seen, todo = set(), list(depends[name])
+        while todo:
+            dep = todo.pop()
+            if dep in seen or dep not in folder:
+                continue
+            seen.add(dep)
+            todo += depends[dep]
+            # Qt's code generators get targets of their own beside each library.
+            if dep.endswith("_autogen") or dep.endswith("_autogen_timestamp_deps"):
+                continue
+            if not (folder[dep].startswith("controls/playback") or dep == "hbplatform_core"):
+                faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): playback needs no toolkit")
     for name, src, deps in targets:
         layer = layer_of(src)
         if layer is None:
@@ -217,6 +239,8 @@ def self_test():
         "angle": {"platform/form.h": "#include <controls/window/frmassi.h>\n"},
         "angle inside controls": {"controls/bubble/helpbubble.cpp": "#include <controls/window/frmassi.h>\n"},
         "generated": {"platform/form.h": '#include "hbctl/hbctl_export.h"\n'},
+        "widgets in playback": {"controls/playback/player.cpp": "#include <QWidget>\n"},
+        "toolkit in playback": {"controls/playback/player.cpp": '#include "platform/form.h"\n'},
     }
     failed = []
     widgets = {"QWidget"}
@@ -239,6 +263,13 @@ def self_test():
         failed.append("a clean link graph has faults")
     if not check_links(good + [("hbplatform_core", "platform", ["hbctl"])]):
         failed.append("planted link line not found")
+    playback = [("hbplayback", "controls/playback", ["hbplatform_core"]), ("hbplatform", "platform", ["hbplatform_core"]),
+                ("hbshared", "shared", ["hbplatform"])]
+    if check_links(good + playback):
+        failed.append("a clean playback target has faults")
+    for deps in (["hbplatform"], ["hbshared"]):
+        if not check_links(good + playback + [("hbplayback2", "controls/playback", deps)]):
+            failed.append(f"playback reaching {deps[0]} not found")
     if failed:
         print("self-test: " + "; ".join(failed))
         return 1

@@ -14,7 +14,7 @@ import unittest
 try:
     from PyQt6 import sip
     from PyQt6.QtCore import QCoreApplication, QEvent, QEventLoop, QMetaMethod, Qt, QTimer
-    from PyQt6.QtGui import QColor, QFont, QImage
+    from PyQt6.QtGui import QColor, QFont, QImage, QKeySequence
     from PyQt6.QtTest import QTest
     from PyQt6.QtWidgets import QApplication, QWidget
     import hbctl
@@ -262,6 +262,9 @@ class Properties(unittest.TestCase):
         "TriangleWidth": 200,
         "OffSet": 120,
         "Radius": 90,
+        # Listening on would open the microphone; the installed model is the default one.
+        "Listen": False,
+        "ListenLanguage": "en-us",
     }
 
     def value_for(self, cls, prop, current):
@@ -291,6 +294,8 @@ class Properties(unittest.TestCase):
             return self.other
         if type_name == "int":
             return 7
+        if type_name == "QKeySequence":
+            return QKeySequence("F8")
         self.fail(f"no value for {cls.__name__}.{name} of type {type_name}")
 
     def test_every_property_reads_and_writes_as_attribute_and_qt_property(self):

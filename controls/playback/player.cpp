@@ -2,14 +2,11 @@
 #include "player.h"
 
 #include "bitmapsdefs.h"
-#include "characterparts.h"
-#include "controls/common/funktionen.h"
+#include "animationview.h"
+#include "clock.h"
+#include "soundoutput.h"
 #include "platform/events.h"
 #include "platform/numeric.h"
-#include "platform/picturebox.h"
-#include "platform/screen.h"
-#include "platform/surface.h"
-#include "platform/timer.h"
 
 #include <QPointer>
 
@@ -18,50 +15,53 @@
 
 namespace hbctl {
 
-Player::Player(QObject* owner, platform::PictureBox* picture, platform::Timer* timer, CharacterParts* parts)
-    : owner_(owner), parts_(parts ? parts : CharacterParts::Shared().get()), picture_(picture), timer_(timer)
+Player::Player(QObject* owner, AnimationView& view, Clock& clock, BitmapsDefs& courses, SoundOutput& sound)
+    : owner_(owner), view_(view), clock_(clock), courses_(courses), sound_(sound)
 {
 }
 
 void Player::Reset()
 {
-    bitmap_ = platform::Picture();
     strip_ = QImage();
     last_ = 0;
+    frameLeft_ = -1;
     width_ = 0;
     height_ = 0;
 }
 
-void Player::setBitmap(const platform::Picture& picture)
+void Player::setStrip(const QImage& image)
 {
-    bitmap_ = picture;
-    const QImage& image = picture.Image();
     strip_ = image.isNull() || image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 void Player::PaintFrame(double number)
 {
-    platform::Surface& s = picture_->surface();
-    // The surface follows the box even while the window is hidden (no resize events then).
-    s.ResizePx(picture_->width(), picture_->height());
-    s.Cls();
-    const int tppx = platform::Screen::TwipsPerPixelX();
-    const int w = platform::Screen::ToPixelsX(width_);
-    const int h = platform::Screen::ToPixelsY(height_);
+    const int tppx = view_.TwipsPerPixelX();
+    const int w = static_cast<int>(platform::RoundHalfEven(static_cast<double>(width_) / tppx));
+    const int h = static_cast<int>(platform::RoundHalfEven(static_cast<double>(height_) / view_.TwipsPerPixelY()));
     // Frames left of the strip (number below 1) or right of it show only the background.
     const double left = static_cast<double>(width_) * (number - 1.0) / tppx;
-    if (w > 0 && h > 0 && !strip_.isNull() && std::isfinite(left) && left >= 0 && left < strip_.width()) {
-        const int sx = static_cast<int>(platform::RoundHalfEven(left));
-        s.CopyFromPx(strip_, sx, 0, w, h, 0, 0);
-    }
-    picture_->update();
+    QRect region;
+    if (w > 0 && h > 0 && !strip_.isNull() && std::isfinite(left) && left >= 0 && left < strip_.width())
+        region = QRect(static_cast<int>(platform::RoundHalfEven(left)), 0, w, h);
+    frameLeft_ = region.isEmpty() ? -1 : region.x();
+    view_.ShowFrame(strip_, region);
+}
+
+void Player::ShowCourseFrame(int index)
+{
+    for (int i = std::min(index, courses_.Count()); i >= 1; --i)
+        if (!courses_.Item(i).IsWave) {
+            PaintFrame(platform::Val(courses_.Item(i).NrOrWave));
+            return;
+        }
 }
 
 bool Player::Step()
 {
-    BitmapsDefs& list = parts_->courses;
+    BitmapsDefs& list = courses_;
     if (list.Count() == 0) {
-        timer_->setEnabled(false);
+        clock_.setEnabled(false);
         return false;
     }
     if (last_ < 1 || last_ > list.Count())
@@ -76,19 +76,18 @@ bool Player::Step()
     platform::DoEvents();
     if (!stillOurs())
         return false;
-    const CharacterParts& parts = *parts_;
     if (item.IsWave) {
-        timer_->setInterval(1);
+        clock_.setInterval(1);
         if (item.NrOrWave.isEmpty()) {
-            if (parts.StopSound())
-                timer_->setTag(timer_->Tag() + QStringLiteral("$$STOPSOUND"));
-        } else if (parts.PlayWave(item.NrOrWave)) {
-            timer_->setTag(timer_->Tag() + QStringLiteral("$$BEGINSOUND"));
+            if (sound_.Stop())
+                clock_.setTag(clock_.Tag() + QStringLiteral("$$STOPSOUND"));
+        } else if (sound_.Play(item.NrOrWave)) {
+            clock_.setTag(clock_.Tag() + QStringLiteral("$$BEGINSOUND"));
         }
         if (!stillOurs())
             return false;
     } else {
-        timer_->setInterval(std::clamp(item.ShowTime, 0, 65535));
+        clock_.setInterval(std::clamp(item.ShowTime, 0, 65535));
         platform::DoEvents();
         if (!stillOurs())
             return false;
@@ -103,8 +102,8 @@ bool Player::Step()
     else if (item.ShowTime != 0)
         last_ = 1;
     else {
-        timer_->setEnabled(false);
-        timer_->setTag(timer_->Tag() + QStringLiteral("$$ANIMATIONEND"));
+        clock_.setEnabled(false);
+        clock_.setTag(clock_.Tag() + QStringLiteral("$$ANIMATIONEND"));
         return true;
     }
     return false;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "bitmapsdefs.h"
-#include "characterparts.h"
 
 #include "platform/error.h"
 
@@ -17,11 +16,6 @@ namespace {
 QString Fold(const QString& key) { return key.toLower(); }
 
 } // namespace
-
-BitmapsDefs& BitmapsDefs::Instance()
-{
-    return CharacterParts::Shared()->courses;
-}
 
 BitmapsDef& BitmapsDefs::Add(const QString& NrOrWave, std::int32_t ShowTime, bool IsWave, const QString& sKey)
 {

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "wordbubble.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace hbctl {
+
+namespace {
+constexpr int kPad = 8;
+constexpr int kTail = 12;
+constexpr int kMaxTextWidth = 240;
+constexpr int kRadius = 10;
+} // namespace
+
+WordBubble::WordBubble()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      back_(255, 255, 192), line_(Qt::black), textColour_(Qt::black)
+{
+    setObjectName(QStringLiteral("WordBubble"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    Relayout();
+}
+
+void WordBubble::setLook(const QColor& back, const QColor& line, const QFont& font, const QColor& text)
+{
+    back_ = back;
+    line_ = line;
+    font_ = font;
+    textColour_ = text;
+    Relayout();
+}
+
+void WordBubble::setText(const QString& text)
+{
+    QString shown = text.size() > kMaxShown ? QChar(0x2026) + text.right(kMaxShown) : text;
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    Relayout();
+}
+
+void WordBubble::PointAt(const QRect& body)
+{
+    body_ = body;
+    Relayout();
+}
+
+void WordBubble::Relayout()
+{
+    const QFontMetrics fm(font_);
+    const QRect text = fm.boundingRect(QRect(0, 0, kMaxTextWidth, 100000), Qt::TextWordWrap, shown_.isEmpty() ? QStringLiteral(" ") : shown_);
+    const int w = std::max(text.width(), 2 * kRadius) + 2 * kPad;
+    const int h = std::max(text.height(), fm.height()) + 2 * kPad;
+    const QScreen* screen = body_.isValid() ? QGuiApplication::screenAt(body_.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    // Above the body's upper middle; below it when the screen ends above.
+    const QPoint tip(body_.isValid() ? body_.center().x() : 0, body_.isValid() ? body_.top() + body_.height() / 6 : 0);
+    below_ = tip.y() - kTail - h < area.top();
+    const int left = std::clamp(tip.x() - w / 3, area.left(), std::max(area.left(), area.right() + 1 - w));
+    const int top = below_ ? body_.bottom() - body_.height() / 6 : tip.y() - kTail - h;
+    tailX_ = std::clamp(tip.x() - left, kRadius + kTail / 2, std::max(kRadius + kTail / 2, w - kRadius - kTail / 2));
+    textRect_ = QRect(kPad, (below_ ? kTail : 0) + kPad, w - 2 * kPad, h - 2 * kPad);
+    setGeometry(left, top, w, h + kTail);
+    // Shaped, so that nothing of a box shows on a desktop without a compositor either.
+    setMask(QRegion(Outline().toFillPolygon().toPolygon()).united(QRegion(textRect_)));
+    update();
+}
+
+QPainterPath WordBubble::Outline() const
+{
+    const int w = width();
+    const int h = height() - kTail;
+    const int y0 = below_ ? kTail : 0;
+    QPainterPath body;
+    body.addRoundedRect(QRectF(0.5, y0 + 0.5, w - 1, h - 1), kRadius, kRadius);
+    QPainterPath tail;
+    if (below_) {
+        tail.moveTo(tailX_ - kTail / 2.0, y0 + 1);
+        tail.lineTo(tailX_, 0.5);
+        tail.lineTo(tailX_ + kTail / 2.0, y0 + 1);
+    } else {
+        tail.moveTo(tailX_ - kTail / 2.0, h - 1);
+        tail.lineTo(tailX_, h + kTail - 0.5);
+        tail.lineTo(tailX_ + kTail / 2.0, h - 1);
+    }
+    tail.closeSubpath();
+    return body.united(tail);
+}
+
+void WordBubble::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(line_, 1));
+    p.setBrush(back_);
+    p.drawPath(Outline());
+    p.setFont(font_);
+    p.setPen(textColour_);
+    p.drawText(textRect_, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown_);
+}
+
+} // namespace hbctl
