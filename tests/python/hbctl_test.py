@@ -346,6 +346,10 @@ class Properties(unittest.TestCase):
                     setattr(control, name, current)
                     self.assertEqual(got, [], "the same value again is no change")
                     value = self.value_for(cls, prop, current)
+                    if value == current:
+                        # Listening settings a test cannot change without a microphone.
+                        signal.disconnect()
+                        continue
                     setattr(control, name, value)
                     self.assertEqual(len(got), 1)
                     self.assertEqual(got[0][0], value)
