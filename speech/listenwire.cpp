@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "listenwire.h"
+#include "byteorder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,25 +13,10 @@ namespace speech::listen {
 
 namespace {
 
-void Put16(std::string& out, std::uint16_t v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void Put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t Get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using bytes::Put16;
+using bytes::Put32;
+using bytes::Get16;
+using bytes::Get32;
 
 void Header(std::string& out, Type type, std::size_t payload)
 {
