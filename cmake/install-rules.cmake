@@ -71,6 +71,17 @@ install(EXPORT hbctlTargets
   NAMESPACE hbctl::
   DESTINATION "${hbctl_cmake_dir}"
   COMPONENT hbctl_Development)
+# A project without a compiler has no library architecture, so CMake does not look in the
+# multiarch folder for it; a config in share/ passes such a project on to the real one.
+if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+  set(hbctl_forward_dir "${CMAKE_INSTALL_DATADIR}/cmake/hbctl")
+  file(RELATIVE_PATH hbctl_forward_to_config "/root/${hbctl_forward_dir}" "/root/${hbctl_cmake_dir}")
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/forward/hbctlConfig.cmake" @ONLY
+    CONTENT "# SPDX-License-Identifier: MIT\ninclude(\"\${CMAKE_CURRENT_LIST_DIR}/@hbctl_forward_to_config@/hbctlConfig.cmake\")\n")
+  install(FILES "${PROJECT_BINARY_DIR}/forward/hbctlConfig.cmake" "${PROJECT_BINARY_DIR}/hbctlConfigVersion.cmake"
+    DESTINATION "${hbctl_forward_dir}"
+    COMPONENT hbctl_Development)
+endif()
 
 # pkg-config: paths relative to the .pc file, so the package may be installed under any
 # prefix, also one given only to `cmake --install --prefix`.
