@@ -5,6 +5,11 @@
 // rectangle colours on a see-through background, that can also cut the window of its form
 // to the same outline. Other controls are placed on it. Geometry is in twips.
 //
+// In a right-to-left layout direction (the application's, or one set on the form) picture
+// and outline are mirrored: the pointer sits at the other end of its side (a buTopLeft
+// pointer at the top right), and the visible rectangle is that of the mirrored body. The
+// positions of the controls placed on it are the host's to mirror.
+//
 // Errors (VelmoraHintbox::Error, hbctl/error.h): 6 (Overflow) from setRadius and
 // setMousePointer for values outside -32768..32767, from TopVisible, LeftVisible,
 // WidthVisible and HeightVisible when a value exceeds that range, and from ReadProperties
@@ -117,6 +122,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

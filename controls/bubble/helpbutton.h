@@ -4,6 +4,8 @@
 // The bubble button: a capsule 22 pixels high with a glossy ball at its left end and its
 // caption beside it, drawn from a template in the button's own colours, in four states
 // (normal, highlighted, pressed, disabled). A "|" in the caption marks the access key.
+// In a right-to-left layout direction the button is mirrored: the ball at its right end,
+// the caption's alignment from the right.
 //
 // Errors (VelmoraHintbox::Error, hbctl/error.h): 6 (Overflow) from setMousePointer for a
 // value outside -32768..32767, and from ReadProperties for such a stored value.
@@ -104,6 +106,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -3,7 +3,8 @@
 
 // The link label: a small glossy icon (ball, triangle down or triangle up) at the top left
 // and a caption of one or more lines beside it. The icon lights up while the mouse is over
-// the label and brightens while it is pressed.
+// the label and brightens while it is pressed. In a right-to-left layout direction the
+// label is mirrored: the icon at the top right, each line of the caption ending beside it.
 //
 // Errors (VelmoraHintbox::Error, hbctl/error.h): 326 from setStyle and Style for a style
 // outside 0..2 (no such icon); 6 (Overflow) from setMousePointer for a value outside
@@ -85,6 +86,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
