@@ -19,6 +19,7 @@
 #include "platform/label.h"
 #include "platform/linecontrol.h"
 #include "platform/screen.h"
+#include "platform/shape.h"
 #include "tests/support/testing.h"
 
 #include <QAccessible>
@@ -57,6 +58,7 @@ private:
 // Whether a picture is another one turned left for right, pixel for pixel.
 bool IsMirrorOf(const QImage& a, const QImage& b)
 {
+
     return a.size() == b.size() && a.convertToFormat(QImage::Format_RGB32) ==
                                        b.convertToFormat(QImage::Format_RGB32).mirrored(true, false);
 }
@@ -228,4 +230,197 @@ TEST_F(RightToLeftMessage, ALeftToRightMessageIsLaidOutAsBefore)
     a->AssistMessage(host.get(), kEnglish);
     const QByteArray bytes(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(), "bc7dc667de11163b7d64f4eae090c5ee");
+}
+
+TEST_F(RightToLeftMessage, AHostsRightToLeftBubbleStandsOnTheLeftWithItsPointerMirrored)
+{
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        auto* form = new assistant_test::HostBubble;
+        if (mirrored)
+            form->setLayoutDirection(Qt::RightToLeft); // the host's form, in an application that is not
+        a->AssistUserMessage(host.get(), form);
+        ASSERT_TRUE(form->isVisible());
+        const QRect assistant = Rect(frmAssi::Existing());
+        const int tip = TipColumn(form->bubble->Picture());
+        EXPECT_EQ(tip > form->width() / 2, mirrored) << tip;
+        EXPECT_EQ(form->geometry().center().x() < assistant.center().x(), mirrored);
+        form->Unload();
+        delete form;
+        assistant_test::CloseSharedWindows();
+    }
+}
+
+namespace {
+
+class Mirrored : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Screen::OverrideLogicalDpi(96); }
+    void TearDown() override { platform::Screen::OverrideLogicalDpi(0); }
+};
+
+// Dark pixels of a picture inside [x0, x1): the first and the last column, or -1.
+std::pair<int, int> InkColumns(const QImage& img, int x0, int x1)
+{
+    int first = -1, last = -1;
+    for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (QColor(img.pixel(x, y)).lightness() < 120) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// Every style: picture, window outline and visible rectangle are those of the left-to-right
+// bubble turned left for right.
+TEST_F(Mirrored, BubblePictureOutlineAndVisibleRectangle)
+{
+    for (int style = 0; style <= 8; ++style) {
+        SCOPED_TRACE(style);
+        platform::Form form;
+        form.setBorderStyle(platform::Form::BorderStyle::None);
+        form.resize(333, 233);
+        auto* b = new HelpBubble(&form);
+        b->setObjectName(QStringLiteral("Bubble"));
+        b->setAutoSize(true);
+        b->setStyle(style);
+        form.Show();
+        b->Refresh();
+        b->MakeRoundedForm();
+        const QImage picture = b->Picture();
+        const QRegion outline = form.mask();
+        const int top = b->TopVisible(), left = b->LeftVisible(), width = b->WidthVisible(), height = b->HeightVisible();
+
+        form.setLayoutDirection(Qt::RightToLeft);
+        // The picture follows at once, the outline with the next MakeRoundedForm, as with
+        // a new style.
+        EXPECT_TRUE(IsMirrorOf(b->Picture(), picture));
+        EXPECT_EQ(form.mask(), outline);
+        b->MakeRoundedForm();
+        const QRegion mirrored = form.mask();
+        int wrong = 0;
+        for (int y = -8; y < 241; ++y)
+            for (int x = -8; x < 341; ++x)
+                wrong += mirrored.contains(QPoint(x, y)) != outline.contains(QPoint(332 - x, y));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(b->TopVisible(), top);
+        EXPECT_EQ(b->HeightVisible(), height);
+        EXPECT_EQ(b->WidthVisible(), width);
+        EXPECT_EQ(b->LeftVisible(), 4980 - left - width); // W' = 332 pixels of 15 twips
+
+        // And back: the left-to-right bubble exactly as before.
+        form.setLayoutDirection(Qt::LeftToRight);
+        b->MakeRoundedForm();
+        EXPECT_EQ(b->Picture(), picture);
+        EXPECT_EQ(form.mask(), outline);
+        EXPECT_EQ(b->LeftVisible(), left);
+    }
+}
+
+TEST_F(Mirrored, ButtonHasItsBallOnTheRightAndItsCaptionFromThere)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* button = new HelpButton(&window);
+    button->setGeometry(10, 10, 130, 22);
+    button->setAutoRefresh(true);
+    button->setCaption(QString());
+    button->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    const QImage ltr = button->grab().toImage();
+    window.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_TRUE(IsMirrorOf(button->grab().toImage(), ltr)) << "the skin is the mirror image";
+
+    // The caption's box keeps its distance from the ball, or from the far end.
+    HelpButton::Private* d = HelpButton::Private::Of(button);
+    button->setCaption(QStringLiteral("Go"));
+    struct Case {
+        AligmentTyp alignment;
+        int ltrLeft;  // pixels from the left edge, left to right
+    };
+    const Case cases[] = {{alToLeft, 19}, {alToRight, 130 - d->Label1->width() - 13}, {alToMiddle, (130 - d->Label1->width()) / 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        button->setAligment(c.alignment);
+        EXPECT_NEAR(d->Label1->x(), 130 - c.ltrLeft - d->Label1->width(), 1);
+        // The focus rectangle around it, mirrored too.
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(button, &in);
+        EXPECT_NEAR(d->Label1->x() - d->Shape1->x(), 35 / 15.0, 1);
+        EXPECT_NEAR(d->Shape1->width(), d->Label1->width() + 85 / 15.0, 1);
+    }
+    EXPECT_EQ(button->Caption(), QStringLiteral("Go"));
+}
+
+TEST_F(Mirrored, LinkHasItsIconOnTheRightAndItsLinesEndBesideIt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* label = new HelpLabel(&window);
+    label->setGeometry(10, 10, 200, 80);
+    label->setCaption(QString());
+    label->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    const QImage ltr = label->grab().toImage();
+    window.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_TRUE(IsMirrorOf(label->grab().toImage(), ltr)) << "the icon at the top right, mirrored";
+
+    // Two lines of different length: each ends 350 twips (23 pixels) from the right edge,
+    // clear of the icon.
+    label->setFontColor(platform::Rgb(0, 0, 0));
+    label->setCaption(QStringLiteral("a longer line\rshort"));
+    HelpLabel::Private* d = HelpLabel::Private::Of(label);
+    const QImage img = d->surface.Image();
+    const int lineHeight = QFontMetrics(d->Label1->font()).height();
+    for (int line = 0; line < 2; ++line) {
+        const QImage band = img.copy(0, 1 + line * lineHeight, 182, lineHeight - 1);
+        const auto [first, last] = InkColumns(band, 0, 182);
+        EXPECT_GE(last, 200 - 23 - 3) << line;
+        EXPECT_LE(last, 200 - 23) << line;
+        EXPECT_GT(first, 40) << line;
+    }
+    // The focus rectangle is mirrored around the caption's box.
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(label, &in);
+    EXPECT_EQ(d->Shape1->x() + d->Shape1->width(), d->Label1->x() + d->Label1->width() + 2);
+}
+
+TEST_F(Mirrored, WordBubbleKeepsARightToLeftTextToTheRightWithItsTailNearIt)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        Qt::LayoutDirection application;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"Arabic text", kArabic, Qt::LeftToRight, true},
+        {"English text, right-to-left application", kEnglish, Qt::RightToLeft, true},
+        {"English text", kEnglish, Qt::LeftToRight, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Direction direction(c.application);
+        hbctl::WordBubble bubble;
+        bubble.setText(c.text);
+        bubble.PointAt(QRect(300, 300, 120, 120));
+        // The tail: the lowest row of the outline.
+        const QRegion outline = bubble.mask();
+        const QRect bottom = (outline & QRect(0, outline.boundingRect().bottom(), bubble.width(), 1)).boundingRect();
+        EXPECT_EQ(bottom.center().x() > bubble.width() / 2, c.mirrored) << bottom.center().x() << " of " << bubble.width();
+        EXPECT_NEAR(bubble.x() + bottom.center().x(), 360, 8) << "the tail at the body";
+        // The text at the side where it starts.
+        const QImage shot = bubble.grab().toImage();
+        const auto [first, last] = InkColumns(shot.copy(0, 4, shot.width(), shot.height() - 24), 4, shot.width() - 4);
+        ASSERT_GE(first, 0);
+        if (c.mirrored)
+            EXPECT_GE(last, bubble.width() - 8 - 3);
+        else
+            EXPECT_LE(first, 8 + 3);
+    }
 }
