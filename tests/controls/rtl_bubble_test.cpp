@@ -86,6 +86,7 @@ struct Shown {
     int lineX1 = 0, lineX2 = 0;
     QRect buttons[3];
     int tipColumn = -1; // in the bubble's picture
+    QSize bubble, picture;
     int focused = -1;
     int afterTab = -1;            // the button Tab goes on to from the focused one
     int left = -1, right = -1;    // the buttons the arrows reach from the focused one
@@ -111,6 +112,8 @@ public:
         When([this] { return MessageUp(host.get()); },
              [&s] {
                  frmBubble* b = frmBubble::Existing();
+                 // As the user sees it, once everything has settled.
+                 platform::ProcessEventsFor(300);
                  s.form = Rect(b);
                  s.assistant = Rect(frmAssi::Existing());
                  s.icon = Rect(b->MsgIcon());
@@ -118,6 +121,8 @@ public:
                  s.lineX1 = b->MsgLine()->X1() / 15;
                  s.lineX2 = b->MsgLine()->X2() / 15;
                  s.tipColumn = TipColumn(b->Bubble()->Picture());
+                 s.bubble = b->Bubble()->size();
+                 s.picture = b->Bubble()->Picture().size();
                  s.rightAligned = b->MsgText()->alignment() == platform::Label::Alignment::Right;
                  auto index = [b](const QWidget* w) {
                      for (int i = 0; i < 3; ++i)
@@ -175,6 +180,9 @@ TEST_F(RightToLeftMessage, MirrorsForARightToLeftTextOrApplication)
         Direction direction(c.application);
         const Shown s = Show(c.text);
         ASSERT_EQ(s.focused, 0) << "the first button is the default one";
+        // The bubble covers its form, no more.
+        EXPECT_EQ(s.bubble, s.form.size());
+        EXPECT_EQ(s.picture, s.form.size());
         const QRect* b = s.buttons;
         // One row, in reading order: the default button first, where reading starts.
         if (c.mirrored) {
