@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <cstdlib>
+#include <utility>
+
 
 using namespace VelmoraHintbox;
 using assistant_test::MessageUp;
