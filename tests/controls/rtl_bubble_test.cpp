@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <utility>
 
-
 using namespace VelmoraHintbox;
 using assistant_test::MessageUp;
 using assistant_test::When;
