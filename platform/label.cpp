@@ -128,7 +128,10 @@ void Label::paintEvent(QPaintEvent*)
     // punctuation on the correct side and starts at the leading edge of a left alignment.
     p.setLayoutDirection(caption_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const QFontMetrics fm(font());
-    Qt::Alignment h = align_ == Alignment::Right ? Qt::AlignRight : align_ == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    // Right is the right edge whatever the text's direction; Left is the text's leading edge.
+    Qt::Alignment h = align_ == Alignment::Right    ? Qt::AlignRight | Qt::AlignAbsolute
+                      : align_ == Alignment::Center ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
     int y = 0;
     for (const QString& line : Lines()) {
         const QString text = Displayed(line);

@@ -8,6 +8,7 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
+#include "controls/bubble/mirror.h"
 #include "controls/bubble/resources.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
@@ -165,6 +166,12 @@ void HelpAssistent::Private::LayoutMessageButtons(hbctl::frmBubble* form) const
         break;
     default:
         break; // positions and visibility as the form has them
+    }
+    // Right to left, the row is mirrored about the line's middle: the first button (the
+    // default one, unless another is chosen) at the right.
+    if (hbctl::IsMirrored(form)) {
+        for (HelpButton* b : {b0, b1, b2})
+            platform::SetLeft(b, hbctl::MirroredLeft(platform::LeftOf(b), platform::WidthOf(b), x1 + x2));
     }
 
     // The tab order; its first button has the focus when the bubble comes up.

@@ -9,6 +9,7 @@
 #include "controls/bubble/frmbubble.h"
 #include "controls/bubble/helpbubble.h"
 #include "controls/bubble/helpbutton.h"
+#include "controls/bubble/mirror.h"
 #include "controls/engine/characterengine.h"
 #include "controls/window/frmassi.h"
 #include "platform/error.h"
@@ -24,7 +25,9 @@ using hbctl::UnloadForm;
 
 void HelpAssistent::Private::CentreWithBubble(hbctl::frmAssi* w, QWidget* bubble)
 {
-    w->setLeft(platform::Screen::Width() / 2.0 - (w->Width() + platform::WidthOf(bubble)) / 2.0);
+    const double left = platform::Screen::Width() / 2.0 - (w->Width() + platform::WidthOf(bubble)) / 2.0;
+    // A mirrored bubble stands on the assistant's left: the pair is centred the other way round.
+    w->setLeft(hbctl::IsMirrored(bubble) ? hbctl::MirroredLeft(left, w->Width(), platform::Screen::Width()) : left);
     w->setTop(platform::Screen::Height() / 2.0 - (w->Height() + platform::HeightOf(bubble)) / 2.0);
 }
 
@@ -217,6 +220,10 @@ HelpAssistent::Private::Message HelpAssistent::Private::BuiltInMessage(const QSt
     };
     m.layOut = [this, text](QWidget* shown) {
         auto* form = static_cast<hbctl::frmBubble*>(shown);
+        // A right-to-left text, or application, gets the whole bubble mirrored.
+        const bool mirrored = hbctl::IsRightToLeftMessage(text);
+        if (form->isRightToLeft() != mirrored)
+            form->setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
         HelpBubble* bubble = form->Bubble();
         bubble->setBackColor(bubbleBackColor);
         bubble->setRectangleColor(bubbleRectangleColor);

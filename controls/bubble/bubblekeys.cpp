@@ -84,14 +84,25 @@ public:
     {
         setObjectName(QLatin1String(kEscapeName));
         window->installEventFilter(this);
+        for (HelpButton* b : window->findChildren<HelpButton*>())
+            b->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != window_ || event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (watched != window_) {
+            // An arrow on a button moves the focus on; the button still reports the key.
+            const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+            if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                if (auto* from = qobject_cast<HelpButton*>(watched))
+                    if (HelpButton* to = ArrowNeighbour(from, key->key()))
+                        to->setFocus(key->key() == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return false;
+        }
         if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         HelpButton* button = EscapeButton(window_);
@@ -115,6 +126,29 @@ void InstallEscape(QWidget* form)
     if (window->findChild<EscapeKey*>(QLatin1String(kEscapeName), Qt::FindDirectChildrenOnly))
         return;
     new EscapeKey(window);
+}
+
+HelpButton* ArrowNeighbour(const HelpButton* from, int key)
+{
+    if (!from || (key != Qt::Key_Left && key != Qt::Key_Right))
+        return nullptr;
+    const QWidget* window = from->window();
+    const QRect at(from->mapTo(window, QPoint()), from->size());
+    HelpButton* best = nullptr;
+    int bestDistance = 0;
+    for (HelpButton* b : window->findChildren<HelpButton*>()) {
+        if (b == from || !b->isVisibleTo(window) || !b->isEnabled() || b->window() != window)
+            continue;
+        const QRect r(b->mapTo(window, QPoint()), b->size());
+        if (r.top() > at.bottom() || r.bottom() < at.top())
+            continue; // another row
+        const int distance = key == Qt::Key_Left ? at.center().x() - r.center().x() : r.center().x() - at.center().x();
+        if (distance > 0 && (!best || distance < bestDistance)) {
+            best = b;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 HelpButton* EscapeButton(const QWidget* form)

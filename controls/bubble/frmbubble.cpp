@@ -3,6 +3,7 @@
 
 #include "helpbubble.h"
 #include "helpbutton.h"
+#include "mirror.h"
 #include "resources.h"
 
 #include "platform/colour.h"
@@ -125,6 +126,23 @@ void frmBubble::LayoutContents()
     MsgLine_->SetPoints(MsgIcon_->Left(), bottom + 100, MsgText_->Left() + MsgText_->Width(), bottom + 100);
     for (HelpButton* button : Button_)
         platform::SetTop(button, MsgLine_->Y1() + 100);
+    MirrorContents();
+}
+
+// Right to left, icon and text change places under the line, which spans the same width
+// as before: the icon ends where the line ends, the text starts where it starts and keeps
+// to the right of its box.
+void frmBubble::MirrorContents()
+{
+    const bool mirrored = IsMirrored(this);
+    const auto alignment = mirrored ? platform::Label::Alignment::Right : platform::Label::Alignment::Left;
+    if (MsgText_->alignment() != alignment)
+        MsgText_->setAlignment(alignment);
+    if (!mirrored)
+        return;
+    const double span = MsgLine_->X1() + MsgLine_->X2();
+    MsgIcon_->setLeft(MirroredLeft(MsgIcon_->Left(), MsgIcon_->Width(), span));
+    MsgText_->setLeft(MirroredLeft(MsgText_->Left(), MsgText_->Width(), span));
 }
 
 void frmBubble::Answer(int index)

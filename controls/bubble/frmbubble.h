@@ -58,6 +58,7 @@ signals:
 private:
     frmBubble();
     void LayoutContents();
+    void MirrorContents();
     void Answer(int index);
 
     HelpBubble* Bubble_ = nullptr;

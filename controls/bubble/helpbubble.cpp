@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "bubbleshape.h"
+#include "mirror.h"
 
 #include "controls/common/aboutbox.h"
 #include "controls/common/changereport.h"
@@ -55,6 +56,14 @@ public:
         shape.heightTw = platform::HeightOf(q);
         hbctl::PaintBubble(Picture1, shape, visible);
         painted = shape;
+        paintedMirrored = hbctl::IsMirrored(q);
+        shownVisible = visible;
+        if (paintedMirrored) {
+            Picture1.Image() = hbctl::MirroredPicture(Picture1.Image());
+            shownVisible.left = static_cast<std::int64_t>(hbctl::MirroredLeft(
+                static_cast<double>(visible.left), static_cast<double>(visible.width),
+                static_cast<double>(hbctl::LastColumnTw(shape.widthTw))));
+        }
         // The mask colour becomes see-through in the picture the control shows.
         const QImage& img = Picture1.Image();
         shown = QImage(img.size(), QImage::Format_ARGB32_Premultiplied);
@@ -86,7 +95,9 @@ public:
     hbctl::ChangeState changes;
     hbctl::BubbleShape shape;
     hbctl::BubbleShape painted; // the shape that Picture1 shows
-    hbctl::VisibleRect visible;
+    bool paintedMirrored = false;
+    hbctl::VisibleRect visible;      // of the left-to-right drawing
+    hbctl::VisibleRect shownVisible; // as drawn, mirrored or not
     bool autoSize = false;
     int mousePointer = 0;
     QImage mouseIcon;
@@ -196,10 +207,10 @@ void HelpBubble::setStyle(int value)
         emit StyleChange(old, value);
 }
 
-int HelpBubble::TopVisible() const { return platform::ToInt16(static_cast<double>(d->visible.top)); }
-int HelpBubble::LeftVisible() const { return platform::ToInt16(static_cast<double>(d->visible.left)); }
-int HelpBubble::WidthVisible() const { return platform::ToInt16(static_cast<double>(d->visible.width)); }
-int HelpBubble::HeightVisible() const { return platform::ToInt16(static_cast<double>(d->visible.height)); }
+int HelpBubble::TopVisible() const { return platform::ToInt16(static_cast<double>(d->shownVisible.top)); }
+int HelpBubble::LeftVisible() const { return platform::ToInt16(static_cast<double>(d->shownVisible.left)); }
+int HelpBubble::WidthVisible() const { return platform::ToInt16(static_cast<double>(d->shownVisible.width)); }
+int HelpBubble::HeightVisible() const { return platform::ToInt16(static_cast<double>(d->shownVisible.height)); }
 
 void HelpBubble::Refresh()
 {
@@ -226,16 +237,19 @@ void HelpBubble::MakeRoundedForm()
     const platform::Region region = hbctl::BubbleRegion(d->shape);
     // The window keeps the painted pixels of that outline; a picture of the current size is
     // painted aside when the control has not been repainted since it was sized.
+    const bool mirrored = hbctl::IsMirrored(this);
     QImage picture = d->Picture1.Image();
-    if (!(d->painted == d->shape)) {
+    if (!(d->painted == d->shape) || d->paintedMirrored != mirrored) {
         platform::Surface aside;
         hbctl::BubbleShape copy = d->shape;
         hbctl::VisibleRect unused;
         hbctl::PaintBubble(aside, copy, unused);
-        picture = aside.Image();
+        picture = mirrored ? hbctl::MirroredPicture(aside.Image()) : aside.Image();
     }
     const QPoint offset = window() == this ? QPoint() : mapTo(window(), QPoint());
-    const platform::Region trimmed = hbctl::TrimToPicture(region, picture, offset);
+    const platform::Region trimmed =
+        hbctl::TrimToPicture(mirrored ? platform::Region(hbctl::MirroredRegion(region.ToQRegion(), picture.width())) : region,
+                             picture, offset);
     platform::SetWindowRegion(this, &trimmed);
     emit ShowRoundedForm();
 }
@@ -354,6 +368,15 @@ void HelpBubble::resizeEvent(QResizeEvent* event)
     d->PaintBubble();
     d->changes.ReportSoon();
     platform::DoEvents();
+}
+
+void HelpBubble::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Like a new style: the picture follows at once, the window's outline at the next
+    // MakeRoundedForm.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->PaintBubble();
 }
 
 void HelpBubble::showEvent(QShowEvent* event)

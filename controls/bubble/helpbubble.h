@@ -42,6 +42,11 @@ struct PrivateOf;
 /// setting, as a designer needs to save the form. A host may delete the bubble from any of
 /// its signals.
 ///
+/// In a right-to-left layout direction (the application's, or one set on the form) picture and
+/// outline are mirrored: the pointer sits at the other end of its side (a buTopLeft pointer at
+/// the top right), and the visible rectangle is that of the mirrored body. The positions of the
+/// controls placed on it are the host's to mirror.
+///
 /// Errors (VelmoraHintbox::Error): 6 (overflow) from setRadius() and setMousePointer() for a
 /// value outside -32768 to 32767, from TopVisible(), LeftVisible(), WidthVisible() and
 /// HeightVisible() when the value exceeds that range, and from ReadProperties() for such a
@@ -256,6 +261,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     /// Repaints.
     void showEvent(QShowEvent* event) override;
+    /// Mirrors the control when its layout direction changes.
+    void changeEvent(QEvent* event) override;
     /// Raises KeyDown() and KeyPress().
     void keyPressEvent(QKeyEvent* event) override;
     /// Raises KeyUp().

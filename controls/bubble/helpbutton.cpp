@@ -6,6 +6,7 @@
 
 #include "captionfont.h"
 #include "devicepixels_p.h"
+#include "mirror.h"
 #include "resources.h"
 
 #include "controls/common/aboutbox.h"
@@ -93,6 +94,10 @@ void HelpButton::Private::Repaint(bool force)
             auto* row = reinterpret_cast<QRgb*>(surface.Image().scanLine(y));
             std::fill(row + 17, row + bodyEnd, pixel);
         }
+        // Right to left: the ball at the right end.
+        const bool mirrored = hbctl::IsMirrored(q);
+        if (mirrored)
+            surface.Image() = hbctl::MirroredPicture(surface.Image());
 
         if (q->height() != kHeightPx)
             q->resize(q->width(), kHeightPx);
@@ -112,6 +117,8 @@ void HelpButton::Private::Repaint(bool force)
         double top = (height - labelHeight) / 2;
         if (pressed)
             left += 10, top += 10;
+        if (mirrored)
+            left = hbctl::MirroredLeft(left, labelWidth, width);
         platform::MoveTo(Label1, left, top);
 
         PlaceFocus();
@@ -128,8 +135,10 @@ void HelpButton::Private::PlaceFocus()
 {
     Label1->setAutoSize(true);
     Shape1->setVisible(focused);
-    platform::MoveTo(Shape1, platform::LeftOf(Label1) - 50, platform::TopOf(Label1), platform::WidthOf(Label1) + 85,
-                     platform::HeightOf(Label1));
+    // 50 before the caption and 35 after it, the other way round when mirrored.
+    const double width = platform::WidthOf(Label1) + 85;
+    const double left = hbctl::IsMirrored(q) ? platform::LeftOf(Label1) - 35 : platform::LeftOf(Label1) - 50;
+    platform::MoveTo(Shape1, left, platform::TopOf(Label1), width, platform::HeightOf(Label1));
 }
 
 void HelpButton::Private::DrawCaption()
@@ -455,6 +464,13 @@ void HelpButton::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     d->surface.ResizePx(width(), height());
     d->Repaint(false);
+}
+
+void HelpButton::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->Repaint(false);
 }
 
 void HelpButton::showEvent(QShowEvent* event)

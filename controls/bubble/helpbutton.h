@@ -43,6 +43,9 @@ struct PrivateOf;
 /// when ReadProperties() changes it); PropertyChanged() is raised for every setting, as a
 /// designer needs to save the form. A host may delete the button from any of its signals.
 ///
+/// In a right-to-left layout direction the button is mirrored: the ball at its right end, the
+/// caption's alignment from the right.
+///
 /// Errors (VelmoraHintbox::Error): 6 (overflow) from setMousePointer() and ReadProperties()
 /// for a mouse pointer outside -32768 to 32767.
 class HBCTL_EXPORT HelpButton : public QWidget {
@@ -244,6 +247,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     /// Draws the button in its current colours.
     void showEvent(QShowEvent* event) override;
+    /// Mirrors the control when its layout direction changes.
+    void changeEvent(QEvent* event) override;
     /// Enter and Space flash and raise Click(), then KeyDown() and KeyPress().
     void keyPressEvent(QKeyEvent* event) override;
     /// Raises KeyUp().

@@ -6,6 +6,7 @@
 
 #include "captionfont.h"
 #include "devicepixels_p.h"
+#include "mirror.h"
 #include "resources.h"
 
 #include "controls/common/aboutbox.h"
@@ -84,17 +85,21 @@ void HelpLabel::Private::Repaint(bool cleaning)
     const bool sharpCurrent = hbctl::MatchesDevice(surface.Image(), sharp, sharpKey, ratio);
     if (cleaning)
         surface.Cls();
-    const QImage& icon = icons[IconIndex()].Image();
+    // Right to left: the icon, mirrored, at the top right.
+    const bool mirrored = hbctl::IsMirrored(q);
+    const QImage icon = mirrored ? hbctl::MirroredPicture(icons[IconIndex()].Image()) : icons[IconIndex()].Image();
+    const QImage area = mirrored ? hbctl::MirroredPicture(iconArea) : iconArea;
+    const int iconX = mirrored ? surface.WidthPx() - area.width() : 0;
     if (!icon.isNull()) {
         // A partly transparent edge must not pile up over the icon painted before, so
         // the pixels the icons can cover get the back colour first.
         const QRgb back = platform::ToPixel(surface.BackColor());
         QImage& img = surface.Image();
-        for (int y = 0; y < std::min(iconArea.height(), img.height()); ++y)
-            for (int x = 0; x < std::min(iconArea.width(), img.width()); ++x)
-                if (qAlpha(iconArea.pixel(x, y)))
-                    img.setPixel(x, y, back);
-        surface.PaintPicture(icon, 0, 0);
+        for (int y = 0; y < std::min(area.height(), img.height()); ++y)
+            for (int x = std::max(0, -iconX); x < std::min(area.width(), img.width() - iconX); ++x)
+                if (qAlpha(area.pixel(x, y)))
+                    img.setPixel(iconX + x, y, back);
+        surface.PaintPicture(icon, iconX, 0);
     }
     if (cleaning || !sharpCurrent) {
         sharp = hbctl::ScaledForDevice(surface.Image(), ratio);
@@ -103,10 +108,13 @@ void HelpLabel::Private::Repaint(bool cleaning)
         QPainter p(&sharp);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRect area = iconArea.rect().intersected(surface.Image().rect());
-        p.drawImage(area, surface.Image(), area);
+        const QRect covered = area.rect().translated(iconX, 0).intersected(surface.Image().rect());
+        p.drawImage(covered, surface.Image(), covered);
     }
-    platform::MoveTo(Label1, kCaptionLeftTw, kCaptionTopTw);
+    if (!mirrored)
+        platform::MoveTo(Label1, kCaptionLeftTw, kCaptionTopTw);
+    else
+        platform::MoveTo(Label1, MirroredCaptionLeft(platform::WidthOf(Label1)), kCaptionTopTw);
     if (cleaning)
         DrawCaption();
     sharpKey = surface.Image().cacheKey();
@@ -139,16 +147,23 @@ void HelpLabel::Private::DrawCaption()
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QChar(10), QChar(13));
     const QString cr(QChar(13));
     const int lines = shared::CountOf(caption, cr) + 1;
-    const double left = platform::LeftOf(Label1);
+    // Right to left, each line ends where a left-to-right one would start, mirrored.
+    const bool mirrored = hbctl::IsMirrored(q);
+    const double left = mirrored ? kCaptionLeftTw : platform::LeftOf(Label1);
     double y = platform::TopOf(Label1);
     double xmax = left;
     for (int i = 1; i <= lines; ++i) {
         const QString line = shared::FieldOf(caption, cr, i);
         double x = left;
+        const double lineLeft =
+            mirrored ? hbctl::MirroredLeft(left, fm.horizontalAdvance(Visible(line)) * static_cast<double>(Tpx()),
+                                           platform::WidthOf(q))
+                     : left;
+        const double shift = lineLeft - left; // drawn there, measured as if it were at `left`
         if (!platform::DrawsPerCharacter(line)) {
             // Joined, reordered or marked scripts: the line is shaped as a whole.
             const QString shown = Visible(line);
-            const double atX = static_cast<double>(platform::RoundHalfEven(left / Tpx()));
+            const double atX = static_cast<double>(platform::RoundHalfEven(lineLeft / Tpx()));
             const double baseline = static_cast<double>(platform::RoundHalfEven(y / Tpy())) + fm.ascent();
             platform::DrawShapedLine(p, atX, baseline, shown);
             if (fine.isActive())
@@ -159,7 +174,7 @@ void HelpLabel::Private::DrawCaption()
         }
         for (qsizetype c = 0; c < line.size(); ++c) {
             if (line.at(c).unicode() >= 32) {
-                const QPoint at(static_cast<int>(platform::RoundHalfEven(x / Tpx())),
+                const QPoint at(static_cast<int>(platform::RoundHalfEven((x + shift) / Tpx())),
                                 static_cast<int>(platform::RoundHalfEven(y / Tpy())) + fm.ascent());
                 p.drawText(at, QString(line.at(c)));
                 if (fine.isActive())
@@ -171,15 +186,33 @@ void HelpLabel::Private::DrawCaption()
         y += fm.height() * static_cast<double>(Tpy());
     }
     // The caption's box and the focus rectangle take the size of the text block.
+    if (mirrored) {
+        platform::MoveTo(Label1, MirroredCaptionLeft(xmax - margin), platform::TopOf(Label1), xmax - margin, y);
+        platform::MoveTo(Shape1, platform::LeftOf(Shape1), platform::TopOf(Shape1), xmax - margin, y);
+        platform::SetLeft(Shape1, FocusLeft());
+        return;
+    }
     platform::MoveTo(Shape1, platform::LeftOf(Shape1), platform::TopOf(Shape1), xmax - margin, y);
     platform::MoveTo(Label1, platform::LeftOf(Label1), platform::TopOf(Label1), xmax - margin, y);
+}
+
+double HelpLabel::Private::MirroredCaptionLeft(double boxWidth) const
+{
+    return hbctl::MirroredLeft(kCaptionLeftTw, boxWidth, platform::WidthOf(q));
+}
+
+double HelpLabel::Private::FocusLeft() const
+{
+    // 30 before the caption's box, or after it when mirrored.
+    if (!hbctl::IsMirrored(q))
+        return platform::LeftOf(Label1) - 30;
+    return platform::LeftOf(Label1) + platform::WidthOf(Label1) + 30 - platform::WidthOf(Shape1);
 }
 
 void HelpLabel::Private::PlaceFocus()
 {
     Shape1->setVisible(focused);
-    platform::MoveTo(Shape1, platform::LeftOf(Label1) - 30, platform::TopOf(Label1), platform::WidthOf(Shape1),
-                     platform::HeightOf(Label1));
+    platform::MoveTo(Shape1, FocusLeft(), platform::TopOf(Label1), platform::WidthOf(Shape1), platform::HeightOf(Label1));
 }
 
 void HelpLabel::Private::ReleaseCapture()
@@ -366,6 +399,13 @@ void HelpLabel::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     d->surface.ResizePx(width(), height());
     if (isVisible())
+        d->Repaint(true);
+}
+
+void HelpLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && isVisible())
         d->Repaint(true);
 }
 

@@ -38,6 +38,9 @@ struct PrivateOf;
 /// when ReadProperties() changes it); PropertyChanged() is raised for every setting, as a
 /// designer needs to save the form. A host may delete the label from any of its signals.
 ///
+/// In a right-to-left layout direction the label is mirrored: the icon at the top right, each
+/// line of the caption ending beside it.
+///
 /// Errors (VelmoraHintbox::Error): 326 from setStyle() and ReadProperties() for a style
 /// outside 0 to 2 (no such icon); 6 (overflow) from setMousePointer() and ReadProperties()
 /// for a mouse pointer outside -32768 to 32767.
@@ -183,6 +186,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     /// The first painting.
     void showEvent(QShowEvent* event) override;
+    /// Mirrors the control when its layout direction changes.
+    void changeEvent(QEvent* event) override;
     /// Enter flashes and raises Click(), then KeyDown() and KeyPress().
     void keyPressEvent(QKeyEvent* event) override;
     /// Raises KeyUp().

@@ -26,6 +26,10 @@ public:
     void Repaint(bool cleaning);
     void DrawCaption();
     void PlaceFocus();
+    // Right to left: the left edge of the caption's box of that width, mirrored.
+    double MirroredCaptionLeft(double boxWidth) const;
+    // The focus rectangle's left edge beside the caption's box.
+    double FocusLeft() const;
     void Flash();
     void ReleaseCapture();
     void Changed(const char* name) { changes.Mark(name); }

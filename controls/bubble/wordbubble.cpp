@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "wordbubble.h"
 
+#include "mirror.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -66,7 +68,10 @@ void WordBubble::Relayout()
     // Above the body's upper middle; below it when the screen ends above.
     const QPoint tip(body_.isValid() ? body_.center().x() : 0, body_.isValid() ? body_.top() + body_.height() / 6 : 0);
     below_ = tip.y() - kTail - h < area.top();
-    const int left = std::clamp(tip.x() - w / 3, area.left(), std::max(area.left(), area.right() + 1 - w));
+    // The tail a third of the way in from the side where the text starts.
+    mirrored_ = IsRightToLeftMessage(shown_);
+    const int toTail = mirrored_ ? w - w / 3 : w / 3;
+    const int left = std::clamp(tip.x() - toTail, area.left(), std::max(area.left(), area.right() + 1 - w));
     const int top = below_ ? body_.bottom() - body_.height() / 6 : tip.y() - kTail - h;
     tailX_ = std::clamp(tip.x() - left, kRadius + kTail / 2, std::max(kRadius + kTail / 2, w - kRadius - kTail / 2));
     textRect_ = QRect(kPad, (below_ ? kTail : 0) + kPad, w - 2 * kPad, h - 2 * kPad);
@@ -106,6 +111,12 @@ void WordBubble::paintEvent(QPaintEvent*)
     p.drawPath(Outline());
     p.setFont(font_);
     p.setPen(textColour_);
+    if (mirrored_) {
+        // Shaped in the text's own direction, kept to the right.
+        p.setLayoutDirection(shown_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        p.drawText(textRect_, Qt::TextWordWrap | Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop, shown_);
+        return;
+    }
     p.drawText(textRect_, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown_);
 }
 

@@ -3,6 +3,7 @@
 
 // The words a character says, as they come: a bubble of the message bubbles' look with no
 // buttons, which never takes the focus and never waits. Its tail points at the character.
+// A right-to-left text (or application) is kept to the right, with the tail near it.
 
 #include <QColor>
 #include <QFont>
@@ -42,6 +43,7 @@ private:
     QRect textRect_;
     QRect body_;
     bool below_ = false; // the bubble under the body, its tail up
+    bool mirrored_ = false; // right to left: the text on the right, the tail near it
     int tailX_ = 0;
 };
 

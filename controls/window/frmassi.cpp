@@ -14,6 +14,7 @@
 #include "controls/playback/player.h"
 
 #include "controls/bubble/helpbubble.h"
+#include "controls/bubble/mirror.h"
 
 #include "platform/commandbutton.h"
 #include "platform/compositor.h"
@@ -546,6 +547,10 @@ platform::RectPx frmAssi::BubbleRect(int P) const
         W = body.width() * tppx;
         H = body.height() * tppy;
     }
+    // A right-to-left bubble stands at the mirrored corner: on the left where a
+    // left-to-right one stands on the right. Its pointer is mirrored with it.
+    if (hbctl::IsMirrored(form))
+        P ^= 1;
     return BubbleRectFor(P, L, T, W, H, platform::WidthOf(form), platform::HeightOf(form),
                          bubble ? bubble->TriangleHeight() : 0, bubble ? bubble->OffSet() : 0,
                          platform::Screen::TwipsPerPixelX(), platform::Screen::TwipsPerPixelY());
@@ -597,7 +602,8 @@ int frmAssi::FittingPlacement() const
     int placement = 3;
     if (screenH < BubbleRect(3).bottom)
         placement = 1;
-    if (screenW < BubbleRect(placement).right)
+    const platform::RectPx r = BubbleRect(placement);
+    if (thisBubbleForm_ && hbctl::IsMirrored(thisBubbleForm_) ? r.left < 0 : screenW < r.right)
         placement = placement == 1 ? 0 : 2;
     return placement;
 }

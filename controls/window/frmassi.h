@@ -142,7 +142,7 @@ public:
     void RestoreBubble();
     void ZoomBubble();
     // The bubble's rectangle in pixels for placement P (0 above left, 1 above right,
-    // 2 below left, 3 below right).
+    // 2 below left, 3 below right); left and right exchanged for a right-to-left bubble.
     platform::RectPx BubbleRect(int P) const;
     // The same from plain numbers (twips; tpp rounded): the window's L, T, W, H, the
     // bubble form's width and height, the pointer height and the offset.
