@@ -117,7 +117,8 @@ FocusScope {
         font: root.font
         color: root.textColor
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-        maximumLineCount: root.word ? 100000 : root.maxLines
+        // Lines past the screen's height would push the buttons off it.
+        maximumLineCount: root.maxLines
         elide: Text.ElideRight
         horizontalAlignment: root.mirrored ? Text.AlignRight : Text.AlignLeft
         width: root.textWidth
@@ -134,6 +135,7 @@ FocusScope {
             objectName: "button" + (index + 1)
             number: index + 1
             caption: root.buttons[index]
+            captionRoom: Math.max(10, root.buttonWidth - 2 * 21)
             font: root.font
             textColor: root.textColor
             backColor: root.backColor

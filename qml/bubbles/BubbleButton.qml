@@ -15,6 +15,8 @@ Item {
     property color buttonColor: "#ffffc0"
     property color focusColor: "black"
     property bool keyDown: false
+    // How wide a caption may be; a longer one ends in an ellipsis.
+    property real captionRoom: 100000
 
     signal activated(int number)
 
@@ -45,6 +47,8 @@ Item {
         textFormat: Text.PlainText
         font: button.font
         color: button.textColor
+        elide: Text.ElideRight
+        width: Math.min(implicitWidth, button.captionRoom)
         x: Math.round((button.width - width) / 2) + (button.down ? 1 : 0)
         y: Math.round((button.height - height) / 2) + (button.down ? 1 : 0)
         Accessible.ignored: true

@@ -156,8 +156,13 @@ void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton
     for (const QString& c : captions)
         widest = std::max(widest, fm.horizontalAdvance(c));
     const QRect area = ScreenArea(body);
+    // The row of buttons stays narrower than the screen: long captions end in an ellipsis.
+    const int places = std::max(3, static_cast<int>(captions.size()));
+    const double room = (area.width() - 2.0 * messagelook::kRadius - messagelook::kIconSize - messagelook::kGap - 23 -
+                         3.0 * places) / places - 2.0 * messagelook::kButtonBall;
+    widest = std::min(widest, std::max(10.0, room));
     // Buttons, line and margins below the text; the text gets the rest of the screen.
-    const int fixed = 2 * messagelook::kRadius + messagelook::kPointer + 3 * messagelook::kGap + messagelook::kButtonHeight;
+    const int fixed = 2 * messagelook::kRadius + messagelook::kPointer + 3 * messagelook::kGap + messagelook::kButtonHeight + 8;
     const int lines = std::max(1, static_cast<int>((area.height() - fixed) / std::max(1.0, fm.lineSpacing())));
 
     root->setProperty("kind", static_cast<int>(kind));
@@ -200,7 +205,7 @@ void BubbleWindow::Impl::Relayout()
 
 void BubbleWindow::Impl::Answer(quint64 forGeneration, int button)
 {
-    if (!shown || forGeneration != generation)
+    if (!shown || forGeneration != generation || kind != Kind::Message)
         return;
     shown = false;
     window->hide();

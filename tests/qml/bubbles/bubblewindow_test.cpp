@@ -236,6 +236,8 @@ struct AnswerCase {
     int expected;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class AnswerTest : public BubbleWindowTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(AnswerTest, IsAnsweredOnceWithTheButtonsNumber)
