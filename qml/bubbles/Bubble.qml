@@ -141,6 +141,7 @@ FocusScope {
             backColor: root.backColor
             buttonColor: root.backColor
             focusColor: root.lineColor
+            mirrored: root.mirrored
             width: root.buttonWidth
             readonly property real rowWidth: root.buttonCount * root.buttonWidth + (root.buttonCount - 1) * 3
             x: root.mx((root.iconX + root.ruleX2 - rowWidth) / 2 + index * (root.buttonWidth + 3), width)

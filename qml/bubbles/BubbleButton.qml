@@ -15,6 +15,7 @@ Item {
     property color buttonColor: "#ffffc0"
     property color focusColor: "black"
     property bool keyDown: false
+    property bool mirrored: false
     // How wide a caption may be; a longer one ends in an ellipsis.
     property real captionRoom: 100000
 
@@ -31,11 +32,13 @@ Item {
     Accessible.onPressAction: button.activated(button.number)
 
     ButtonSkin {
+        objectName: "skin"
         anchors.fill: parent
         frame: (mouse.containsMouse || button.down) ? (button.down ? 1 : 0) : (button.enabled ? 2 : 3)
         backColor: button.backColor
         buttonColor: button.buttonColor
         focusColor: button.focusColor
+        mirrored: button.mirrored
         focusRect: button.activeFocus ? Qt.rect(label.x - 3, label.y, label.width + 6, label.height) : Qt.rect(0, 0, 0, 0)
     }
 

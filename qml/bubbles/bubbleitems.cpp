@@ -132,6 +132,15 @@ void ButtonSkin::setFocusColor(const QColor& v)
     update();
 }
 
+void ButtonSkin::setMirrored(bool v)
+{
+    if (v == mirrored_)
+        return;
+    mirrored_ = v;
+    emit skinChanged();
+    update();
+}
+
 void ButtonSkin::paint(QPainter* p)
 {
     if (skin_.width() < 101)
@@ -140,11 +149,17 @@ void ButtonSkin::paint(QPainter* p)
     const int w = static_cast<int>(width());
     const int h = skin_.height();
     // Left cap with the ball, right cap, and the one body column stretched between.
+    p->save();
+    if (mirrored_) {
+        p->translate(w, 0);
+        p->scale(-1, 1);
+    }
     // The middle column runs up to the right cap's second column, as on the widget button.
     p->drawImage(QPoint(0, 0), skin_, QRect(25 * f, 0, 17, h));
     p->drawImage(QPoint(w - 10, 0), skin_, QRect(25 * f + 15, 0, 10, h));
     if (w > 26)
         p->drawImage(QRect(17, 0, w - 26, h), skin_, QRect(25 * f + 16, 0, 1, h));
+    p->restore();
     if (!focusRect_.isEmpty()) {
         p->setPen(QPen(focusColor_, 1, Qt::DotLine));
         p->setBrush(Qt::NoBrush);

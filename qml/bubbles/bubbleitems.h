@@ -84,6 +84,8 @@ class ButtonSkin : public QQuickPaintedItem {
     // The dotted focus frame around the caption; empty when the button has no focus.
     Q_PROPERTY(QRectF focusRect MEMBER focusRect_ WRITE setFocusRect NOTIFY skinChanged)
     Q_PROPERTY(QColor focusColor MEMBER focusColor_ WRITE setFocusColor NOTIFY skinChanged)
+    // Right to left: the ball at the right end.
+    Q_PROPERTY(bool mirrored MEMBER mirrored_ WRITE setMirrored NOTIFY skinChanged)
 
 public:
     explicit ButtonSkin(QQuickItem* parent = nullptr);
@@ -94,6 +96,7 @@ public:
     void setButtonColor(const QColor& v);
     void setFocusRect(const QRectF& v);
     void setFocusColor(const QColor& v);
+    void setMirrored(bool v);
 
     // The template with its key colours replaced, in turn, by the skin's colours.
     static QImage Recoloured(const QImage& templ, const QColor& back, const QColor& button);
@@ -109,6 +112,7 @@ private:
     QColor button_{255, 255, 192};
     QRectF focusRect_;
     QColor focusColor_{Qt::black};
+    bool mirrored_ = false;
     QImage skin_;
 };
 

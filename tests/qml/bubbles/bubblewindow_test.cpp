@@ -67,7 +67,7 @@ protected:
             return QImage();
         QImage image;
         QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&] { image = result->image(); });
-        QTest::qWaitFor([&] { return !image.isNull(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !image.isNull(); }));
         return image.convertToFormat(QImage::Format_ARGB32);
     }
 
@@ -371,6 +371,8 @@ TEST_F(BubbleWindowTest, RightToLeftTextMirrorsIconButtonsAndPointer)
         EXPECT_EQ(icon->x() > text->x(), c.mirrored);
         // The default button stands where reading starts.
         EXPECT_EQ(first->x() > second->x(), c.mirrored);
+        // The buttons' balls at their right ends.
+        EXPECT_EQ(FindItem(first, QLatin1String("skin"))->property("mirrored").toBool(), c.mirrored);
         EXPECT_EQ(Root()->property("pointerRight").toBool(), c.mirrored);
         bubble->close();
     }
