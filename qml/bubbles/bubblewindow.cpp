@@ -95,6 +95,7 @@ struct BubbleWindow::Impl {
     QRect body;
     bool shown = false;
     bool mirrored = false;
+    bool configuring = false; // one layout after all the settings, not one per setting
     // Counts the bubbles shown, so that an answer given to one never reaches the next.
     quint64 generation = 0;
 
@@ -108,7 +109,8 @@ bool BubbleWindow::Impl::Make()
 {
     if (root)
         return true;
-    qml_register_types_VelmoraHintbox_Bubbles();
+    static const bool registered = (qml_register_types_VelmoraHintbox_Bubbles(), true);
+    Q_UNUSED(registered);
     engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/hbqml"));
     QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/hbqml/VelmoraHintbox/Bubbles/Bubble.qml")));
@@ -151,6 +153,9 @@ void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton
     if (kind == Kind::Message)
         for (const QString& c : buttons.mid(0, messagelook::kMaxButtons))
             captions << BareCaption(c);
+    // A message with no button could never be answered.
+    if (kind == Kind::Message && captions.isEmpty())
+        captions << QCoreApplication::translate("HelpAssistent", "Ok");
     const QFontMetricsF fm(font);
     double widest = 0;
     for (const QString& c : captions)
@@ -184,7 +189,7 @@ void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton
 
 void BubbleWindow::Impl::Relayout()
 {
-    if (!root || !window)
+    if (!root || !window || configuring)
         return;
     const QSize size(std::max(1, static_cast<int>(std::ceil(root->implicitWidth()))),
                      std::max(1, static_cast<int>(std::ceil(root->implicitHeight()))));
@@ -259,7 +264,9 @@ void BubbleWindow::show(Kind kind, const QString& text, const QStringList& butto
     flags |= asks ? Qt::Tool : (Qt::ToolTip | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     if (d->window->flags() != flags)
         d->window->setFlags(flags);
+    d->configuring = true;
     d->Configure(buttons, defaultButton, icon);
+    d->configuring = false;
     d->Relayout();
     d->shown = true;
     QPointer<BubbleWindow> self(this);

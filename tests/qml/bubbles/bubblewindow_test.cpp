@@ -291,6 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"LeftArrow", kYesNo, 2, {Qt::Key_Left, Qt::Key_Space}, 0, 1},
                       AnswerCase{"EscapeWithoutACancelButtonDoesNothing", kYesNo, 1, {Qt::Key_Escape}, 0, 0},
                       AnswerCase{"EscapeWithOneButton", {QStringLiteral("Ok")}, 1, {Qt::Key_Escape}, 0, 1},
+                      AnswerCase{"NoButtonsGetOneToAnswerWith", {}, 1, {Qt::Key_Escape}, 0, 1},
+                      AnswerCase{"ADefaultPastTheButtonsIsTheLast", kYesNo, 7, {Qt::Key_Return}, 0, 2},
                       AnswerCase{"MouseClick", kThree, 1, {0}, 2, 2},
                       AnswerCase{"MouseClickOnTheLast", kThree, 2, {0}, 3, 3}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
