@@ -13,6 +13,8 @@ FocusScope {
     property int kind: 0
     property string text
     property var buttons: []
+    // Alt and a button's key press it, as on the widget buttons.
+    property var accessKeys: []
     property int defaultButton: 1
     property int escapeButton: 0
     property string iconSource
@@ -169,6 +171,15 @@ FocusScope {
     Keys.onPressed: (event) => {
         if (row.count === 0)
             return
+        if (event.modifiers & Qt.AltModifier) {
+            const key = String.fromCharCode(event.key).toUpperCase()
+            const found = accessKeys.indexOf(key)
+            if (found < 0 || found >= row.count || key === "")
+                return
+            root.answer(found + 1)
+            event.accepted = true
+            return
+        }
         const at = Math.max(0, focusedIndex())
         // Right and Left follow the screen; Tab, Down and Up the buttons' order.
         const ahead = mirrored ? Qt.Key_Left : Qt.Key_Right

@@ -31,6 +31,14 @@ QString BareCaption(const QString& caption)
     return bare.trimmed();
 }
 
+QString AccessKey(const QString& caption)
+{
+    const qsizetype marker = caption.indexOf(QLatin1Char('|'));
+    if (marker < 0 || marker + 1 >= caption.size() || caption.at(marker + 1).isSpace())
+        return QString();
+    return caption.at(marker + 1).toUpper();
+}
+
 namespace {
 
 QString Plain(QString caption)

@@ -42,6 +42,10 @@ bool IsMirrored(const QString& text);
 // A caption as shown: without its access-key marker "|" and surrounding blanks.
 QString BareCaption(const QString& caption);
 
+// The access key a caption's "|" marks (the character after it, in upper case); empty when
+// there is none.
+QString AccessKey(const QString& caption);
+
 // The button (from 1) that Escape presses: the one whose caption says Cancel, Close or Abort
 // (in English or in the application's language), else the only one; 0 when there is none
 // or two of them.

@@ -149,10 +149,12 @@ bool BubbleWindow::Impl::Make()
 void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton, const QString& icon)
 {
     mirrored = IsMirrored(text);
-    QStringList captions;
+    QStringList captions, keys;
     if (kind == Kind::Message)
-        for (const QString& c : buttons.mid(0, messagelook::kMaxButtons))
+        for (const QString& c : buttons.mid(0, messagelook::kMaxButtons)) {
             captions << BareCaption(c);
+            keys << AccessKey(c);
+        }
     // A message with no button could never be answered.
     if (kind == Kind::Message && captions.isEmpty())
         captions << QCoreApplication::translate("HelpAssistent", "Ok");
@@ -180,6 +182,7 @@ void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton
     root->setProperty("maxLines", lines);
     root->setProperty("captionWidth", std::ceil(widest));
     root->setProperty("buttons", captions);
+    root->setProperty("accessKeys", keys);
     root->setProperty("defaultButton", std::clamp(defaultButton, 1, std::max(1, static_cast<int>(captions.size()))));
     root->setProperty("escapeButton", kind == Kind::Message ? EscapeButton(captions) : 0);
     root->setProperty("iconSource", kind == Kind::Speak ? QString() : IconFile(icon));

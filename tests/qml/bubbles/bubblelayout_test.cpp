@@ -52,6 +52,17 @@ TEST(EscapeButton, PressesTheOneCancelLikeButtonOrTheOnlyOne)
         EXPECT_EQ(hbqml::EscapeButton(c.captions), c.expected) << c.captions.join(QLatin1Char(',')).toStdString();
 }
 
+TEST(AccessKey, TheCharacterAfterTheMarker)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("|Save"), QStringLiteral("S")}, {QStringLiteral("Do|n't"), QStringLiteral("N")},
+        {QStringLiteral("Save"), QString()},            {QStringLiteral("Save|"), QString()},
+        {QStringLiteral("a| b"), QString()},           {QStringLiteral("|\u00e9t\u00e9"), QStringLiteral("\u00c9")},
+    };
+    for (const auto& [caption, key] : cases)
+        EXPECT_EQ(hbqml::AccessKey(caption), key) << caption.toStdString();
+}
+
 TEST(IsMirrored, ByTheFirstStrongCharacterOrTheApplication)
 {
     EXPECT_FALSE(hbqml::IsMirrored(QStringLiteral("Hello")));

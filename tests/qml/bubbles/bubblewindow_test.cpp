@@ -231,7 +231,7 @@ struct AnswerCase {
     const char* name;
     QStringList buttons;
     int defaultButton;
-    std::vector<int> keys; // Qt::Key values; 0 clicks the button named by `click`
+    std::vector<int> keys; // Qt::Key values with modifiers; 0 clicks the button named by `click`
     int click;
     int expected;
 };
@@ -249,7 +249,9 @@ TEST_P(AnswerTest, IsAnsweredOnceWithTheButtonsNumber)
     QSignalSpy closed(bubble.get(), &BubbleWindow::closed);
     for (const int key : c.keys) {
         if (key != 0) {
-            QTest::keyClick(w, static_cast<Qt::Key>(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            const Qt::KeyboardModifiers with = key == Qt::Key_Backtab ? Qt::ShiftModifier
+                                             : Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask);
+            QTest::keyClick(w, static_cast<Qt::Key>(key & ~Qt::KeyboardModifierMask), with);
             continue;
         }
         QQuickItem* button = Find(qPrintable(QStringLiteral("button%1").arg(c.click)));
@@ -293,6 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"EscapeWithOneButton", {QStringLiteral("Ok")}, 1, {Qt::Key_Escape}, 0, 1},
                       AnswerCase{"NoButtonsGetOneToAnswerWith", {}, 1, {Qt::Key_Escape}, 0, 1},
                       AnswerCase{"ADefaultPastTheButtonsIsTheLast", kYesNo, 7, {Qt::Key_Return}, 0, 2},
+                      AnswerCase{"AltAndTheAccessKey", {QStringLiteral("|Save"), QStringLiteral("Do|n't save")}, 1,
+                                 {(Qt::AltModifier | Qt::Key_N).toCombined()}, 0, 2},
+                      AnswerCase{"AnAccessKeyWithoutAltDoesNothing", {QStringLiteral("|Save"), QStringLiteral("Do|n't")}, 1,
+                                 {Qt::Key_N, (Qt::AltModifier | Qt::Key_X).toCombined()}, 0, 0},
                       AnswerCase{"MouseClick", kThree, 1, {0}, 2, 2},
                       AnswerCase{"MouseClickOnTheLast", kThree, 2, {0}, 3, 3}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
