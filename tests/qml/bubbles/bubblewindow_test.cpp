@@ -215,8 +215,10 @@ TEST_F(BubbleWindowTest, SpeakAndThinkLeaveTheFocusWithTheHostAMessageTakesIt)
     host.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     for (const Kind kind : {Kind::Speak, Kind::Think}) {
-        QQuickWindow* w = Show(kind, QStringLiteral("Just saying"));
+        // Captions given with them are no buttons: nothing could answer them.
+        QQuickWindow* w = Show(kind, QStringLiteral("Just saying"), {QStringLiteral("Ok")});
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Find("button1"), nullptr);
         EXPECT_TRUE(w->flags() & Qt::WindowDoesNotAcceptFocus);
         EXPECT_TRUE(w->flags() & Qt::WindowTransparentForInput);
         QCoreApplication::processEvents();
