@@ -219,7 +219,8 @@ void BubbleWindow::Impl::Answer(quint64 forGeneration, int button)
     window->hide();
     QPointer<BubbleWindow> self(q);
     emit q->answered(button);
-    if (self)
+    // A handler that showed the next bubble already has it up: that one has not closed.
+    if (self && generation == forGeneration)
         emit q->closed();
 }
 

@@ -325,6 +325,25 @@ TEST_F(BubbleWindowTest, AnAnswerGivenToOneMessageNeverReachesTheNext)
 
 // ---- a host's handlers ----------------------------------------------------------------------
 
+TEST_F(BubbleWindowTest, AHandlerMayAskTheNextQuestionAtOnce)
+{
+    QQuickWindow* w = Show(Kind::Message, QStringLiteral("First?"), kOkCancel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QSignalSpy closed(bubble.get(), &BubbleWindow::closed);
+    QObject::connect(bubble.get(), &BubbleWindow::answered, bubble.get(), [this] {
+        bubble->show(Kind::Message, QStringLiteral("Second?"), kOkCancel);
+    }, Qt::SingleShotConnection);
+    QSignalSpy answered(bubble.get(), &BubbleWindow::answered);
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(answered.count() > 0 || answered.wait());
+    QCoreApplication::processEvents();
+    // The second question is up, and nothing said it closed.
+    EXPECT_TRUE(bubble->isShown());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(Find("text")->property("text").toString(), QStringLiteral("Second?"));
+}
+
 TEST_F(BubbleWindowTest, AHandlerMayDeleteTheBubble)
 {
     for (const bool inAnswered : {true, false}) {
