@@ -51,6 +51,8 @@ HB_PACKAGES=(
   dpkg-dev file lintian
   # the Python module: PyQt6 with its binding files, the SIP generator and Python's headers
   python3-pyqt6 pyqt6-dev sip-tools python3-sipbuild python3-dev
+  # the Qt Quick bubbles: Qt Quick and its tools to build them, the QtQuick import they load
+  qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript
 )
 
 hb_install_packages() {

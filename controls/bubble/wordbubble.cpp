@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "wordbubble.h"
 
+#include "bubbleoutline.h"
 #include "mirror.h"
 
 #include <QFontMetrics>
@@ -13,12 +14,11 @@
 
 namespace hbctl {
 
-namespace {
-constexpr int kPad = 8;
-constexpr int kTail = 12;
-constexpr int kMaxTextWidth = 240;
-constexpr int kRadius = 10;
-} // namespace
+using wordlook::kMaxTextWidth;
+using wordlook::kPad;
+using wordlook::kRadius;
+using wordlook::kTail;
+static_assert(WordBubble::kMaxShown == wordlook::kMaxShown);
 
 WordBubble::WordBubble()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
@@ -83,23 +83,7 @@ void WordBubble::Relayout()
 
 QPainterPath WordBubble::Outline() const
 {
-    const int w = width();
-    const int h = height() - kTail;
-    const int y0 = below_ ? kTail : 0;
-    QPainterPath body;
-    body.addRoundedRect(QRectF(0.5, y0 + 0.5, w - 1, h - 1), kRadius, kRadius);
-    QPainterPath tail;
-    if (below_) {
-        tail.moveTo(tailX_ - kTail / 2.0, y0 + 1);
-        tail.lineTo(tailX_, 0.5);
-        tail.lineTo(tailX_ + kTail / 2.0, y0 + 1);
-    } else {
-        tail.moveTo(tailX_ - kTail / 2.0, h - 1);
-        tail.lineTo(tailX_, h + kTail - 0.5);
-        tail.lineTo(tailX_ + kTail / 2.0, h - 1);
-    }
-    tail.closeSubpath();
-    return body.united(tail);
+    return WordBubbleOutline(QSizeF(width(), height()), kRadius, kTail, tailX_, below_);
 }
 
 void WordBubble::paintEvent(QPaintEvent*)
