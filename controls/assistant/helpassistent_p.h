@@ -4,8 +4,8 @@
 // The private part of HelpAssistent, shared by the files the control is written in.
 
 #include "helpassistent.h"
-#include "idle.h"
-#include "requestqueue.h"
+#include "controls/character/idle.h"
+#include "controls/character/requestqueue.h"
 #include "requests.h"
 #include "speech.h"
 
