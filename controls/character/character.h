@@ -86,6 +86,11 @@ public:
     /// Stops the player on the frame it shows.
     void StopAnimation();
     bool Animating() const;
+    /// One tick of the player at once, for tools and tests that do not wait for its clock.
+    void StepNow() { Tick(); }
+    /// Draws mouth shape `viseme` (a speech::Viseme) over the frames, -1 none; speech does
+    /// it while the character talks. A character without mouth shapes shows none.
+    void ShowMouth(int viseme);
 
     /// Requests: numbered, run one after another; the number comes back at once, the start
     /// and the end later through RequestStarted and RequestCompleted.
@@ -158,7 +163,6 @@ private:
     void Frame(const QImage& strip, const QRect& region);
     QImage Cut(int x, int mouth) const;
     void Recut();
-    void ShowMouth(int viseme);
     void HideBubbleLater(qsizetype length);
     void StandOnFirstFrame();
 
