@@ -43,6 +43,11 @@ HB_PACKAGES=(
   # a screen reader's view in the tests: the accessibility bus, its Python client and a
   # private session bus to run them on
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  # the Qt Quick module, its Qt Quick Test cases and its example (QtQuick, Controls, Layouts,
+  # Window, QtTest in QML)
+  qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qttest
+  qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtqml-workerscript qml6-module-qtqml
   # the Python module: PyQt6 with its binding files, the SIP generator and Python's headers
   python3-pyqt6 pyqt6-dev sip-tools python3-sipbuild python3-dev
 )
