@@ -131,7 +131,15 @@ struct BubbleWindow::Impl {
 
 BubbleWindow::BubbleWindow(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
 
-BubbleWindow::~BubbleWindow() = default;
+BubbleWindow::~BubbleWindow()
+{
+    // Destroyed from an answer's handler, inside the window's own key or mouse event: the
+    // window goes once that is over.
+    if (d->window) {
+        d->window->hide();
+        d->window.release()->deleteLater();
+    }
+}
 
 void BubbleWindow::setLook(const QColor& back, const QColor& line, const QColor& text, const QFont& font)
 {

@@ -53,6 +53,12 @@ public:
     {
         // The bubble's signals must not reach a core that is going.
         QObject::disconnect(&bubble_, nullptr, &q_, nullptr);
+        // A host may destroy the character from a handler that runs inside the window's own
+        // event delivery (a click): the window goes once that is over.
+        QObject::disconnect(window_.get(), nullptr, &q_, nullptr);
+        QObject::disconnect(item_, nullptr, &q_, nullptr);
+        window_->hide();
+        window_.release()->deleteLater();
     }
 
     void ShowFrame(const QImage& frame, quint64 key) override { item_->setFrame(frame, key); }

@@ -487,7 +487,10 @@ Character::~Character()
 
 bool Character::Open(const QString& path)
 {
+    QPointer<Character> alive(this);
     Close();
+    if (!alive)
+        return false;
     auto file = std::make_unique<storage::Storage>();
     file->setFlagReadWrite(0); // read only
     file->setFlagShare(1);     // other readers may show the same file
@@ -528,7 +531,6 @@ bool Character::Open(const QString& path)
     for (const QString& name : std::as_const(names_))
         if (Load(name, false))
             break;
-    QPointer<Character> alive(this);
     emit FileChanged();
     if (alive)
         d->idle.Activity();

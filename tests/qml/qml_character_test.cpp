@@ -51,6 +51,15 @@ public:
             QTest::keyClick(w, static_cast<Qt::Key>(key));
     }
 
+    // Deletes at once, as a C++ host may do from a handler (QML's destroy() waits).
+    Q_INVOKABLE void deleteNow(QObject* object) const { delete object; }
+    // Clicks the middle of the character's window, where the body is.
+    Q_INVOKABLE void clickBody(QObject* character) const
+    {
+        if (QQuickWindow* w = Window(character, "window"))
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+
 private:
     static QQuickWindow* Window(QObject* character, const char* which)
     {

@@ -170,4 +170,29 @@ TestCase {
         compare(holder.count, 0)
         compare(namesSpy.count, 2)
     }
+
+    // A host may delete the character at once from any of its signals.
+    function test_survivesBeingDeletedFromItsSignals_data() {
+        return [
+            { tag: "request started", signal: "requestStarted", act: function (c) { c.play("Run") } },
+            { tag: "request completed", signal: "requestCompleted", act: function (c) { c.wait(0) } },
+            { tag: "message answered", signal: "messageAnswered", act: function (c) {
+                c.message("Delete me?", ["Yes"])
+                tryVerify(function () { return hbTest.bubbleShown(c) })
+                hbTest.keyToBubble(c, Qt.Key_Return)
+            } },
+            { tag: "clicked", signal: "clicked", act: function (c) {
+                tryVerify(function () { return hbTest.bodyPixels(c) > 0 })
+                hbTest.clickBody(c)
+            } },
+        ]
+    }
+    function test_survivesBeingDeletedFromItsSignals(data) {
+        var c = maker.createObject(null, { source: demoCharacter, visible: true })
+        var gone = false
+        c[data.signal].connect(function () { gone = true; hbTest.deleteNow(c) })
+        data.act(c)
+        tryVerify(function () { return gone })
+        wait(50) // what was left for later goes now, with nothing left to touch
+    }
 }
