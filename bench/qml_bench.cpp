@@ -6,6 +6,7 @@
 // empty Qt Quick window of the same size rendered as often.
 //
 // Run it on a display (xvfb-run works): bench_qml [seconds] [animation]
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,10 +45,12 @@ struct RenderClock {
     double MsPerFrame() const { return frames ? static_cast<double>(totalNs) / frames / 1e6 : 0; }
 };
 
+// An event loop of its own: quitting the application's would close every window.
 void Run(int ms)
 {
-    QTimer::singleShot(ms, qApp, &QCoreApplication::quit);
-    qApp->exec();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
