@@ -18,6 +18,7 @@ namespace {
 // Frames of a course that uses more strip positions than this are few; a course that does
 // starts the cache afresh instead of growing without end.
 constexpr int kMaxTextures = 512;
+constexpr qint64 kMaxTextureBytes = qint64{64} * 1024 * 1024;
 
 // The node keeps the textures: the scene graph deletes it, and them, on its own thread when
 // the item or the window goes.
@@ -29,23 +30,26 @@ public:
     {
         qDeleteAll(textures_);
         textures_.clear();
+        bytes_ = 0;
     }
     QSGTexture* Texture(QQuickWindow* window, const QImage& frame, quint64 key)
     {
         if (QSGTexture* t = textures_.value(key))
             return t;
-        if (textures_.size() >= kMaxTextures)
+        if (textures_.size() >= kMaxTextures || bytes_ + frame.sizeInBytes() > kMaxTextureBytes)
             Clear();
         QSGTexture* t = window->createTextureFromImage(frame, QQuickWindow::TextureHasAlphaChannel);
         if (t) {
             t->setFiltering(QSGTexture::Linear);
             textures_.insert(key, t);
+            bytes_ += frame.sizeInBytes();
         }
         return t;
     }
 
 private:
     QHash<quint64, QSGTexture*> textures_;
+    qint64 bytes_ = 0;
 };
 
 } // namespace

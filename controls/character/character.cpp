@@ -38,8 +38,10 @@ namespace {
 // pixels go through it unchanged.
 constexpr int kTwipsPerPixel = 15;
 // Frames cut so far, per mouth shape; a course that uses more positions than this (odd
-// frame numbers such as 2.5) starts the cache afresh rather than growing without end.
+// frame numbers such as 2.5), or frames larger than this in all, starts the cache afresh
+// rather than growing without end.
 constexpr int kMaxCachedFrames = 512;
+constexpr qint64 kMaxCachedBytes = qint64{64} * 1024 * 1024;
 constexpr quint64 kEmptyFrame = ~quint64{0};
 constexpr int kDefaultRate = 175;
 constexpr int kDefaultPitch = 50;
@@ -158,7 +160,8 @@ struct Character::Impl : public AnimationView, public IdleContext {
     CharacterVoice own;
     int shownX = -1;     // strip position of the frame shown; -1: none
     int mouthShown = -1; // viseme drawn over it; -1: none
-    mutable QHash<quint64, QImage> frames;
+    QHash<quint64, QImage> frames;
+    qint64 cachedBytes = 0;
     QTimer bubbleHide;        // a speak or think bubble goes some time after its end
     Request* message = nullptr; // the message request whose bubble is up
 };
@@ -550,6 +553,7 @@ void Character::Close()
     d->mouth = MouthSet();
     d->own = CharacterVoice();
     d->frames.clear();
+    d->cachedBytes = 0;
     d->shownX = -1;
     d->storage.reset();
     path_.clear();
@@ -583,6 +587,7 @@ void Character::setDevicePixelRatio(qreal ratio)
 void Character::Recut()
 {
     d->frames.clear();
+    d->cachedBytes = 0;
     stage_.FramesReset();
     if (d->shownX >= 0)
         stage_.ShowFrame(Cut(d->shownX, d->mouthShown), (quint64(d->shownX) << 8) | quint64(d->mouthShown + 1));
@@ -640,6 +645,7 @@ bool Character::Load(const QString& name, bool start)
     d->strip = strip.Image();
     d->strip2x = strip2x.Image();
     d->frames.clear();
+    d->cachedBytes = 0;
     stage_.FramesReset();
     d->courses.Clear();
     d->courses.Reserve(static_cast<int>(parsed.size()));
@@ -689,9 +695,13 @@ void Character::Frame(const QImage& /*strip*/, const QRect& region)
     const quint64 key = (quint64(region.x()) << 8) | quint64(d->mouthShown + 1);
     auto found = d->frames.constFind(key);
     if (found == d->frames.constEnd()) {
-        if (d->frames.size() >= kMaxCachedFrames)
+        QImage cut = Cut(region.x(), d->mouthShown);
+        if (d->frames.size() >= kMaxCachedFrames || d->cachedBytes + cut.sizeInBytes() > kMaxCachedBytes) {
             d->frames.clear();
-        found = d->frames.insert(key, Cut(region.x(), d->mouthShown));
+            d->cachedBytes = 0;
+        }
+        d->cachedBytes += cut.sizeInBytes();
+        found = d->frames.insert(key, std::move(cut));
     }
     stage_.ShowFrame(*found, key);
 }
