@@ -189,7 +189,8 @@ def check_links(targets):
             if not (folder[dep].startswith("controls/playback") or dep == "hbplatform_core"):
                 faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): playback needs no toolkit")
     for name, src, _ in targets:
-        if not src.startswith(("controls/character", "qml")):
+        # Qt's aggregates of every QML module's steps (all_qmltyperegistrations) are no part of it.
+        if not src.startswith(("controls/character", "qml")) or name.startswith(("all_", "qt_internal_")):
             continue
         seen, todo = set(), list(depends[name])
         while todo:
