@@ -126,12 +126,19 @@ void QuickCharacter::classBegin() { complete_ = false; }
 void QuickCharacter::componentComplete()
 {
     complete_ = true;
-    QPointer<QuickCharacter> alive(this);
     open();
-    if (alive && visible_)
-        stage_->window_->setVisible(true);
-    if (alive)
-        core_->ShownChanged();
+}
+
+void QuickCharacter::showWindow()
+{
+    // A character without a file has nothing to show: no empty window stands on the screen.
+    const bool on = complete_ && visible_ && core_->IsOpen();
+    if (on == stage_->window_->isVisible())
+        return;
+    stage_->window_->setVisible(on);
+    if (!on)
+        stage_->CloseBubble();
+    core_->ShownChanged();
 }
 
 void QuickCharacter::setSource(const QUrl& source)
@@ -166,6 +173,7 @@ void QuickCharacter::open()
     if (!alive)
         return;
     stage_->Resize(core_->FrameSize());
+    showWindow();
     setError(problem);
     if (!alive)
         return;
@@ -188,12 +196,7 @@ void QuickCharacter::setVisible(bool on)
     if (on == visible_)
         return;
     visible_ = on;
-    if (complete_) {
-        stage_->window_->setVisible(on);
-        if (!on)
-            stage_->CloseBubble();
-        core_->ShownChanged();
-    }
+    showWindow();
     emit visibleChanged();
 }
 

@@ -33,7 +33,7 @@ class QuickCharacter : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     /// Why the source could not be opened; empty when it was.
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
-    /// Whether the character's window is on the screen.
+    /// Whether the character's window is on the screen (default true).
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY visibleChanged)
     /// Only the body is drawn (true), or the whole frame with the file's background.
     Q_PROPERTY(bool floating READ isFloating WRITE setFloating NOTIFY floatingChanged)
@@ -147,6 +147,7 @@ signals:
 private:
     class Stage;
     void open();
+    void showWindow();
     void setError(const QString& error);
 
     std::unique_ptr<Stage> stage_;
@@ -154,7 +155,7 @@ private:
     QUrl source_;
     QString error_;
     QStringList names_;
-    bool visible_ = false;
+    bool visible_ = true;
     bool floating_ = true;
     bool complete_ = true;
 };

@@ -39,6 +39,11 @@ public:
                 n += qAlpha(image.pixel(x, y)) >= 128;
         return n;
     }
+    Q_INVOKABLE bool windowShown(QObject* character) const
+    {
+        QQuickWindow* w = Window(character, "window");
+        return w && w->isVisible();
+    }
     Q_INVOKABLE bool bubbleShown(QObject* character) const
     {
         QQuickWindow* w = Window(character, "bubbleWindow");

@@ -36,6 +36,19 @@ TestCase {
         tryVerify(function () { return hbTest.bodyPixels(c) > 0 })
     }
 
+    function test_showsOnceItsFileIsOpen() {
+        var c = make({})
+        verify(c.visible)                  // visible by default
+        verify(!hbTest.windowShown(c))     // but with nothing to show, no window
+        c.source = demoCharacter
+        verify(hbTest.windowShown(c))
+        c.visible = false
+        verify(!hbTest.windowShown(c))
+        c.visible = true
+        c.source = "/nonexistent/none.anr" // a file that fails takes the character away
+        verify(!hbTest.windowShown(c))
+    }
+
     function test_aFileThatIsNoCharacterSaysWhy_data() {
         return [
             { tag: "missing file", source: "/nonexistent/none.anr" },
@@ -147,7 +160,7 @@ TestCase {
         c.source = demoCharacter      // the same again: no change, no signal
         compare(namesSpy.count, 1)
         c.x = 123
-        compare(holder.atX, 123)
+        tryCompare(holder, "atX", 123)  // the window system moves it
         c.floating = false
         compare(holder.floats, false)
 
