@@ -4,7 +4,7 @@
 // at twice the size (256 x 256, soft edge from the key colour and from an alpha channel),
 // next to copying the same pixels.
 #include "controls/assistant/helpassistent.h"
-#include "controls/window/floatingframe.h"
+#include "controls/character/floatingframe.h"
 #include "controls/window/frmassi.h"
 #include "platform/events.h"
 #include "platform/form.h"

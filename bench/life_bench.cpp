@@ -4,7 +4,7 @@
 // between two idle animations. Reference, measured in the same run: a bare toolkit event
 // loop with the same windows on the screen. And the time StopAll takes per queued request,
 // next to raising the same reports directly.
-#include "controls/assistant/glide.h"
+#include "controls/character/glide.h"
 #include "controls/assistant/helpassistent.h"
 #include "controls/window/frmassi.h"
 #include "platform/events.h"

@@ -149,11 +149,13 @@ hb_deb_package(COMPONENT hbctl_Python NAME python3-hbctl SECTION python
   DESCRIPTION "${hb_about}\n.\nThis package holds the Python 3 module hbctl, for PyQt6 programs."
   DEPENDS hbctl_Runtime
   PACKAGE_DEPENDS python3 python3-pyqt6)
-# The QML module gets its package here once its folder installs into this component.
+# The QML module; its bubbles import QtQuick at run time, and it speaks through the speech
+# helper of the runtime package.
 hb_deb_package(COMPONENT hbctl_Qml NAME qml6-module-velmorahintbox SECTION libs
   SUMMARY "animated assistant controls for Qt 6 - QML module"
-  DESCRIPTION "${hb_about}\n.\nThis package holds the QML module for Qt Quick programs."
-  DEPENDS hbctl_Runtime)
+  DESCRIPTION "${hb_about}\n.\nThis package holds the QML module VelmoraHintbox for Qt Quick programs."
+  DEPENDS hbctl_Runtime
+  PACKAGE_DEPENDS qml6-module-qtquick)
 
 set(CPACK_COMPONENTS_ALL ${hb_packaged_components})
 include(CPack)

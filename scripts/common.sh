@@ -49,10 +49,13 @@ HB_PACKAGES=(
   # Debian packages of the library: CPack finds the libraries' packages with dpkg-shlibdeps
   # (dpkg-dev) and tells binaries apart with file; lintian checks the result
   dpkg-dev file lintian
+  # the Qt Quick module, its Qt Quick Test cases and its example (QtQuick, Controls, Layouts,
+  # Window, QtTest in QML)
+  qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qttest
+  qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtqml-workerscript qml6-module-qtqml
   # the Python module: PyQt6 with its binding files, the SIP generator and Python's headers
   python3-pyqt6 pyqt6-dev sip-tools python3-sipbuild python3-dev
-  # the Qt Quick bubbles: Qt Quick and its tools to build them, the QtQuick import they load
-  qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript
 )
 
 hb_install_packages() {

@@ -56,8 +56,15 @@ QString HelperProcess::Location(QString* problem)
     }
     if (!buildDir.isEmpty() && object.startsWith(buildDir + QLatin1Char('/')))
         path = QStringLiteral(HB_SPEECHD_BUILD_PATH);
-    else
-        path = QDir::cleanPath(QFileInfo(object).absolutePath() + QStringLiteral("/" HB_SPEECHD_FROM_LIBDIR "/hbspeechd"));
+    else {
+        const QString dir = QFileInfo(object).absolutePath();
+        path = QDir::cleanPath(dir + QStringLiteral("/" HB_SPEECHD_FROM_LIBDIR "/hbspeechd"));
+        // The Qt Quick module's plugin lies three folders below the library folder
+        // (qt6/qml/VelmoraHintbox).
+        const QString fromModule = QDir::cleanPath(dir + QStringLiteral("/../../../" HB_SPEECHD_FROM_LIBDIR "/hbspeechd"));
+        if (!QFileInfo(path).isFile() && QFileInfo(fromModule).isFile())
+            path = fromModule;
+    }
     const QFileInfo file(path);
     if (!file.isFile() || !file.isExecutable()) {
         if (problem)

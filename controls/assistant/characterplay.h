@@ -3,6 +3,8 @@
 
 // What the requests and idling do with a character's player, apart from any control.
 
+#include "controls/character/courseplay.h"
+
 namespace hbctl {
 
 class BitmapsDefs;
@@ -12,11 +14,6 @@ class frmAssi;
 // The engine's assistant window when it is open. Unlike the loaded-form test of the shared
 // routines it processes no events, so a request's start or the idle check runs in one piece.
 frmAssi* OpenWindow(const CharacterEngine& engine);
-
-// For a course that never reports its end: how long until it repeats (one pass) or halts
-// on a frame of time 0 in its middle, in milliseconds. -1 when it ends with AnimationEnd
-// (or nothing plays).
-int PassWithoutEndMs(BitmapsDefs& list);
 
 // Stops the player: the character stays on the frame it shows.
 void StopPlayer(const CharacterEngine& engine);

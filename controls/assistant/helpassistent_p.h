@@ -6,8 +6,8 @@
 #include "helpassistent.h"
 #include "controls/common/changefollower.h"
 #include "controls/common/privateof.h"
-#include "idle.h"
-#include "requestqueue.h"
+#include "controls/character/idle.h"
+#include "controls/character/requestqueue.h"
 #include "requests.h"
 #include "speech.h"
 

@@ -2,8 +2,8 @@
 // HelpAssistent's request queue and idling as the host calls them.
 #include "helpassistent_p.h"
 
-#include "idle.h"
-#include "requestqueue.h"
+#include "controls/character/idle.h"
+#include "controls/character/requestqueue.h"
 #include "requests.h"
 
 #include "controls/engine/characterengine.h"

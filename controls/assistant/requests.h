@@ -6,7 +6,8 @@
 
 #include "helpassistent.h"
 #include "characterplay.h"
-#include "requestqueue.h"
+#include "controls/character/courseplay.h"
+#include "controls/character/requestqueue.h"
 
 #include <QPoint>
 #include <QString>
@@ -43,12 +44,6 @@ public:
 protected:
     ~RequestContext() = default;
 };
-
-// The animation for a direction (dx, dy in pixels, y downwards): `prefix` + Left, Right,
-// Up or Down. Mostly sideways (a diagonal counts as sideways) is Left or Right; no
-// direction at all is the empty text.
-QString DirectionAnimation(const QString& prefix, double dx, double dy);
-
 
 // The name of the open file's animation called `name` (in any case) as the file spells it;
 // empty when there is none.

@@ -2,7 +2,7 @@
 // HelpAssistent's speech members as the host calls them.
 #include "helpassistent_p.h"
 
-#include "requestqueue.h"
+#include "controls/character/requestqueue.h"
 #include "requests.h"
 #include "speech.h"
 

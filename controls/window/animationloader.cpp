@@ -3,6 +3,7 @@
 
 #include "controls/playback/bitmapsdefs.h"
 #include "controls/playback/course.h"
+#include "controls/character/courseplay.h"
 #include "frmassi.h"
 #include "frmstorage.h"
 #include "mouth.h"
@@ -23,40 +24,9 @@ namespace hbctl {
 
 namespace {
 
-// Frame sizes come from the file. No screen shows a side beyond this, and the window's
-// surfaces (frame, strip, backing store) must stay allocatable: larger ones are refused.
-constexpr double kMaxFrameSidePx = 16384;
-constexpr double kMaxFramePixels = 64.0 * 1024 * 1024;
-
-// The frame side in pixels as the file gives it; 0 when it is not a usable size.
-double FrameSidePx(AnimationSource& source, const QString& stream)
-{
-    const double value = platform::Val(source.ReadText(QStringLiteral("INFO"), stream));
-    if (!std::isfinite(value) || value <= 0 || value > kMaxFrameSidePx)
-        return 0;
-    return value;
-}
-
 int ToTwips(double px, int tpp) { return static_cast<int>(platform::RoundHalfEven(px * tpp)); }
 
 } // namespace
-
-StorageSource::StorageSource(storage::Storage& storage) : storage_(storage) {}
-
-QString StorageSource::ReadText(const QString& folder, const QString& stream)
-{
-    return storage::ReadStreamText(storage_, folder, stream);
-}
-
-QString StorageSource::ReadData(const QString& folder, const QString& stream)
-{
-    return storage::ReadStreamData(storage_, folder, stream);
-}
-
-bool StorageSource::ReadPicture(const QString& folder, const QString& stream, platform::Picture& picture)
-{
-    return storage::ReadStreamPicture(storage_, folder, stream, picture);
-}
 
 bool LoadAnimation(const QString& name) { return LoadAnimation(frmAssi::Existing(), name); }
 

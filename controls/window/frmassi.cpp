@@ -6,7 +6,7 @@
 
 #include "animationloader.h"
 #include "controls/playback/bitmapsdefs.h"
-#include "floatingframe.h"
+#include "controls/character/floatingframe.h"
 #include "formanimation.h"
 #include "controls/common/funktionen.h"
 #include "helpanimation.h"

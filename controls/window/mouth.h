@@ -7,7 +7,7 @@
 // reports. A file without mouth shapes shows no mouth. Also the character's own voice.
 
 #include "animationloader.h"
-#include "speech/visemes.h"
+#include "controls/character/mouthset.h"
 
 #include <QImage>
 #include <QPoint>
@@ -17,21 +17,6 @@
 #include <array>
 
 namespace hbctl {
-
-// One set of mouth shapes: a picture per viseme (null where the file has none) and the
-// top-left corner of the mouth on the frame, in pixels.
-struct MouthSet {
-    std::array<QImage, speech::kVisemeCount> shapes;
-    QPoint position;
-    bool IsEmpty() const;
-    // The picture of shape v; the rest shape stands in for a missing one.
-    QImage Shape(speech::Viseme v) const;
-};
-
-// Reads the set for animation `name`: SPEECH\ANIMATIONS\name when the file has it, else
-// SPEECH\MOUTH; a set is there when it has a Position. Pictures without alpha see through
-// where they have their top-left pixel's colour. Empty when the file has neither.
-MouthSet ReadMouthSet(const QString& name, AnimationSource& source);
 
 class frmAssi;
 struct CharacterParts;
@@ -46,16 +31,8 @@ MouthSet WindowMouth();
 void ShowWindowMouth(bool speaking, speech::Viseme v);
 void ShowWindowMouth(frmAssi* window, bool speaking, speech::Viseme v);
 
-// The character's voice settings from SPEECH\Voice, Rate and Pitch of the open resource
-// file; empty text and 0 where it gives none or no file is open.
-struct CharacterVoice {
-    QString voice;
-    int rate = 0;
-    int pitch = 0;
-};
 CharacterVoice ReadCharacterVoice();
 CharacterVoice ReadCharacterVoice(const CharacterParts& parts);
-CharacterVoice ReadCharacterVoice(AnimationSource& source);
 // Whether the open resource file gives its character a voice or a mouth.
 bool CharacterSpeaks();
 bool CharacterSpeaks(const CharacterParts& parts);

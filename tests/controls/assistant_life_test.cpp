@@ -5,7 +5,7 @@
 #include "assistant_support.h"
 #include "window_support.h"
 
-#include "controls/assistant/idle.h"
+#include "controls/character/idle.h"
 #include "controls/bubble/helpbutton.h"
 #include "controls/assistant/requests.h"
 #include "controls/playback/bitmapsdefs.h"

@@ -5,7 +5,7 @@
 #include "window_support.h"
 
 #include "controls/window/animationloader.h"
-#include "controls/window/floatingframe.h"
+#include "controls/character/floatingframe.h"
 #include "controls/window/frmassi.h"
 #include "controls/window/frmstorage.h"
 #include "platform/compositor.h"

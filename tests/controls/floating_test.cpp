@@ -3,7 +3,7 @@
 // where a message points, and dragging it by the body.
 #include "window_support.h"
 
-#include "controls/window/floatingframe.h"
+#include "controls/character/floatingframe.h"
 #include "controls/window/frmassi.h"
 #include "platform/commandbutton.h"
 #include "platform/events.h"

@@ -163,6 +163,14 @@ if [ -n "$python" ]; then
   fi
 fi
 
+# The Qt Quick module in Qt's QML folder under the prefix, without Qt Widgets.
+if [ -f "$build/qml/VelmoraHintbox/qmldir" ]; then
+  qmlmodule=$(find "$prefix" -path '*/qt6/qml/VelmoraHintbox/libhbqmlplugin.so' | head -n1)
+  check test -n "$qmlmodule"
+  check test -f "$(dirname "$qmlmodule")/qmldir"
+  check bash "$source/tests/qml/no_widgets_test.sh" "$qmlmodule"
+fi
+
 # Character authoring: the tools and the CMake function come with the package; the
 # example built its own character with them (hbctl_add_character ... CHECK).
 check test -x "$prefix/bin/hbview"

@@ -10,7 +10,10 @@ Core part of platform/) only: no Qt Widgets, no toolkit part of platform/. The o
 exception is storage's picture adapter (the hbstorage_pictures library), which exists to
 join Storage to the toolkit's pictures. controls/playback/ (the player and its interfaces)
 stands on Qt Core, Qt Gui and the Core part of platform/ only, so that a view without
-widgets can drive it: its includes and its links bring in no Qt Widgets and no toolkit.
+widgets can drive it: its includes and its links bring in no Qt Widgets and no toolkit. controls/character/ (one character without
+widgets: its file, player, requests, idling, speech) and the Qt Quick module in qml/ stand on
+those, on the pictures of platform/ (Qt Gui), the sound output and speech, and on nothing of
+the toolkit or of the widget controls.
 
 Includes are followed whether they are written with quotes or angle brackets. With a build
 folder, the link graph is checked the same way: no target links a target of a layer above
@@ -29,10 +32,15 @@ import sys
 import tempfile
 
 OUTER = {"platform": 0, "shared": 1, "storage": 2, "speech": 2.5, "controls": 3,
-         "resmith": 4, "demo": 4, "designer": 4, "tools": 4}
-INNER = {"playback": 0.5, "common": 1, "bubble": 2, "window": 3, "engine": 3.5, "assistant": 4}
+         "resmith": 4, "demo": 4, "designer": 4, "tools": 4, "qml": 4}
+INNER = {"playback": 0.5, "character": 0.7, "common": 1, "bubble": 2, "window": 3, "engine": 3.5, "assistant": 4}
 # Folders that stand on Qt Core (and Gui) and the Core part of platform/ only.
-WIDGET_FREE = ("storage", "shared", "controls/playback")
+WIDGET_FREE = ("storage", "shared", "controls/playback", "controls/character", "qml")
+# Of those, the ones that may also use platform/'s pictures (Qt Gui) and sound output.
+GUI_WIDGET_FREE = ("controls/playback", "controls/character", "qml")
+# What a widget-free character and its Qt Quick module may link, besides their own folders.
+CHARACTER_LINKS = {"hbplatform_core", "hbplatform_gui", "hbsound", "hbshared", "hbstorage", "hbstorage_pictures",
+                   "hbcfb", "hbspeech", "hbspeech_wire", "hbspeechd", "hbplayback", "hbcharacter"}
 # Files directly in controls/: what everything may use, and what uses everything.
 INNER_TOP_FILES = {"controlfactory.cpp", "controlfactory.h", "hbctl.cpp"}
 INNER_TOP = 5
@@ -53,6 +61,8 @@ def cmake_list(root, folder, start):
 
 def check_includes(root, widgets):
     platform_core = cmake_list(root, "platform", "hb_library(hbplatform_core STATIC")
+    platform_gui = (cmake_list(root, "platform", "hb_library(hbplatform_gui STATIC")
+                    | cmake_list(root, "platform", "hb_library(hbsound STATIC"))
     picture_adapter = {os.path.join("storage", n)
                        for n in cmake_list(root, "storage", "hb_library(hbstorage_pictures STATIC")}
     # hbctl/NAME includes forward to a source file of controls/ (or platform/).
@@ -115,6 +125,8 @@ def check_includes(root, widgets):
                         faults.append(f"{where}: {layer} is below {to_layer}")
                     elif (widget_free and to_layer == "platform"
                           and os.path.basename(target) not in platform_core
+                          and not (source.startswith(tuple(f + "/" for f in GUI_WIDGET_FREE))
+                                   and os.path.basename(target) in platform_gui)
                           and source not in picture_adapter):
                         faults.append(f"{where}: the toolkit part of platform/")
                     elif layer == "controls" and to_layer == "controls":
@@ -176,6 +188,22 @@ def check_links(targets):
                 continue
             if not (folder[dep].startswith("controls/playback") or dep == "hbplatform_core"):
                 faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): playback needs no toolkit")
+    for name, src, _ in targets:
+        # Qt's aggregates of every QML module's steps (all_qmltyperegistrations) are no part of it.
+        if not src.startswith(("controls/character", "qml")) or name.startswith(("all_", "qt_internal_")):
+            continue
+        seen, todo = set(), list(depends[name])
+        while todo:
+            dep = todo.pop()
+            if dep in seen or dep not in folder:
+                continue
+            seen.add(dep)
+            todo += depends[dep]
+            if dep.endswith("_autogen") or dep.endswith("_autogen_timestamp_deps") or dep.startswith("hb_warnings"):
+                continue
+            if not (folder[dep].startswith(("controls/playback", "controls/character", "qml"))
+                    or dep in CHARACTER_LINKS):
+                faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): a character needs no widgets")
     for name, src, deps in targets:
         layer = layer_of(src)
         if layer is None:
@@ -270,6 +298,19 @@ def self_test():
     for deps in (["hbplatform"], ["hbshared"]):
         if not check_links(good + playback + [("hbplayback2", "controls/playback", deps)]):
             failed.append(f"playback reaching {deps[0]} not found")
+    character = [("hbcharacter", "controls/character", ["hbplayback", "hbplatform_gui"]),
+                 ("hbplatform_gui", "platform", []), ("hbqmlplugin", "qml", ["hbcharacter"])]
+    if check_links(good + playback + character):
+        failed.append("a clean character target has faults")
+    for deps in (["hbplatform"], ["hbctl"]):
+        if not check_links(good + playback + character + [("hbqml2", "qml", deps)]):
+            failed.append(f"the Qt Quick module reaching {deps[0]} not found")
+    root = tree({**base, "qml/item.cpp": "#include <QWidget>\n"})
+    try:
+        if not check_includes(root, widgets):
+            failed.append("planted widgets in qml include not found")
+    finally:
+        shutil.rmtree(root)
     if failed:
         print("self-test: " + "; ".join(failed))
         return 1

@@ -53,6 +53,12 @@ if [ -n "$python" ]; then
   check test -f "$(deb python3-hbctl)"
   py=("$(deb python3-hbctl)")
 fi
+# The QML module, when the tree builds it.
+qml=()
+if [ -f "$build/qml/VelmoraHintbox/qmldir" ]; then
+  check test -f "$(deb qml6-module-velmorahintbox)"
+  qml=("$(deb qml6-module-velmorahintbox)")
+fi
 ls "$work/out"/*.deb
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 
@@ -99,7 +105,15 @@ if [ ${#py[@]} -gt 0 ]; then
   module=$(dpkg-deb -c "${py[0]}" | awk '{ print $6 }' | grep -E '^\./usr/lib/python3/dist-packages/hbctl[^/]*\.so$' || true)
   check test -n "$module"
 fi
-for p in "${packages[@]}" hbctl-l10n "${doc[@]:+libhbctl-doc}" "${py[@]:+python3-hbctl}"; do
+if [ ${#qml[@]} -gt 0 ]; then
+  check has qml6-module-velmorahintbox "$lib/qt6/qml/VelmoraHintbox/libhbqmlplugin.so"
+  check has qml6-module-velmorahintbox "$lib/qt6/qml/VelmoraHintbox/qmldir"
+  check grep -q "libhbctl1 (= $version)" <<< "$(field qml6-module-velmorahintbox Depends)"
+  check grep -q 'qml6-module-qtquick' <<< "$(field qml6-module-velmorahintbox Depends)"
+  # A Qt Quick program gets no widgets through the module.
+  check test -z "$(field qml6-module-velmorahintbox Depends | grep -o 'libqt6widgets6' || true)"
+fi
+for p in "${packages[@]}" hbctl-l10n "${doc[@]:+libhbctl-doc}" "${py[@]:+python3-hbctl}" "${qml[@]:+qml6-module-velmorahintbox}"; do
   a=$arch; case $p in hbctl-l10n | libhbctl-doc) a=all ;; esac
   check has "$p" "usr/share/doc/$p/copyright" "$a"
   check has "$p" "usr/share/doc/$p/changelog.gz" "$a"
