@@ -6,6 +6,7 @@
 
 #include "tests/support/testing.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,19 +26,37 @@ protected:
     const QByteArray wave = testing_support::SquareWave(400, 3000);
 };
 
+// A picture's bytes in another format than the bitmap PictureToStream writes.
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 TEST_F(HbviewCheck, APlayableFileHasNoProblems)
 {
-    ResourceSpec spec = GoodSpec(wave);
-    spec.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 8, 8); // the same frames for a 200 % screen
-    WriteResource(File("good.anr"), spec);
-    const hbview::ResourceReport r = hbview::CheckResourceFile(File("good.anr"));
-    EXPECT_TRUE(r.opened);
-    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
-    ASSERT_EQ(r.animations.size(), 1);
-    EXPECT_EQ(r.animations[0].name, "Walk");
-    EXPECT_EQ(r.animations[0].frames, 2);
-    EXPECT_EQ(r.animations[0].items, 3);
-    EXPECT_TRUE(hbview::FormatReport("good.anr", r).contains("INFO\\ProductName: Test character"));
+    // The same frames for a 200 % screen, as Resmith stores them (PNG) and as a bitmap.
+    for (const bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        ResourceSpec spec = GoodSpec(wave);
+        if (png)
+            spec.waves["BITMAPS2X\\Walk"] = Encoded(SolidStrip(2, 8, 8), "PNG");
+        else
+            spec.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 8, 8);
+        const QString file = File(png ? "good-png.anr" : "good.anr");
+        WriteResource(file, spec);
+        const hbview::ResourceReport r = hbview::CheckResourceFile(file);
+        EXPECT_TRUE(r.opened);
+        EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
+        ASSERT_EQ(r.animations.size(), 1);
+        EXPECT_EQ(r.animations[0].name, "Walk");
+        EXPECT_EQ(r.animations[0].frames, 2);
+        EXPECT_EQ(r.animations[0].items, 3);
+        EXPECT_TRUE(hbview::FormatReport(file, r).contains("INFO\\ProductName: Test character"));
+    }
 }
 
 // One fault planted per case; the report names exactly that one.
@@ -70,6 +89,12 @@ TEST_F(HbviewCheck, EachPlantedFaultIsNamed)
          "Version marker missing: INFO\\Version must hold \"Velmora Hintbox 1.0\""},
         {"double strip not twice the size", [](ResourceSpec& s) { s.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 4, 4); },
          "animation Walk: strip BITMAPS2X\\Walk is 8 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
+        {"double PNG strip not twice the size",
+         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = Encoded(SolidStrip(2, 8, 4), "PNG"); },
+         "animation Walk: strip BITMAPS2X\\Walk is 16 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
+        {"double strip cut short",
+         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = Encoded(SolidStrip(2, 8, 8), "PNG").left(40); },
+         "animation Walk: strip BITMAPS2X\\Walk is no picture (PNG or BMP) that can be read"},
         {"no frame size", [](ResourceSpec& s) { s.texts["INFO\\Width"] = "0"; },
          "INFO\\Width and INFO\\Height must give the frame size in pixels (found 0 x 4)"},
     };
