@@ -4,7 +4,7 @@
 // and positions, streams anywhere), which is written, opened with OpenResource, read
 // through the information properties, and every animation of it is shown with
 // ShowAnimation, played for some steps and drawn with every mouth shape. No window is
-// shown: the assistant window is loaded and painted off the screen.
+// shown: the assistant window is loaded and painted off the screen, at a scale of 2.
 //
 // The input is a list of records, each a kind byte and its fields; texts are a length byte
 // and that many bytes (one character per byte). Unless a record says otherwise the file
@@ -20,6 +20,7 @@
 #include "storage/storage.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -57,8 +58,9 @@ struct Reader {
     }
 };
 
-// A strip of coloured frames, with or without alpha, in the encoding of the file.
-QByteArray StripBytes(Reader& in)
+// A strip of coloured frames, with or without alpha, as a bitmap (the encoding of normal
+// strips) or as PNG (that of double-size ones).
+QByteArray StripBytes(Reader& in, bool png = false)
 {
     const int frames = 1 + in.Take() % 8;
     const int w = 1 + in.Take() % 40;
@@ -70,6 +72,13 @@ QByteArray StripBytes(Reader& in)
     for (int f = 0; f < frames; ++f)
         p.fillRect(f * w + w / 4, h / 4, w / 2, h / 2, QColor::fromHsv(f * 40 % 360, 200, 200));
     p.end();
+    if (png) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
     return platform::Picture(image).Save();
 }
 
@@ -128,9 +137,10 @@ Description Describe(Reader& in)
         case 1: { // a strip
             const QString name = in.Text();
             d.streams[QStringLiteral("BITMAPS\\") + name] = StripBytes(in);
-            // Its double-size twin, of any size.
-            if (in.n > 0 && (in.Take() & 1))
-                d.streams[QStringLiteral("BITMAPS2X\\") + name] = StripBytes(in);
+            // Its double-size twin, of any size, as a bitmap or as PNG.
+            const std::uint8_t twin = in.n > 0 ? in.Take() : 0;
+            if (twin & 1)
+                d.streams[QStringLiteral("BITMAPS2X\\") + name] = StripBytes(in, twin & 2);
             break;
         }
         case 2: { // bytes where a picture is read
@@ -267,6 +277,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // At twice the size the window also reads and draws the double-size strips; frames are
+    // drawn into its surface at their own size all the same.
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
     qputenv("SDL_AUDIODRIVER", "dummy");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     new QApplication(*argc, *argv);

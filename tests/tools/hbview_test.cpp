@@ -318,7 +318,7 @@ TEST(HbviewVoice, NamesEspeakCanTake)
 }
 
 // The fuzzer's seeds for the check: a character that speaks, one whose speech storage is
-// broken, and the damaged compound files of the storage's seeds, each checked to its end.
+// broken, one with double-size strips good and bad, and the damaged compound files of the storage's seeds, each checked to its end.
 TEST(HbviewSeeds, EverySeedGivesAReport)
 {
     const QDir corpus(QStringLiteral(HB_FUZZ_CORPUS));
@@ -328,6 +328,12 @@ TEST(HbviewSeeds, EverySeedGivesAReport)
     EXPECT_EQ(speaking.notes.filter("fringe").size(), 1);
     const hbview::ResourceReport broken = hbview::CheckResourceFile(corpus.filePath("hbview/broken.anr"));
     EXPECT_EQ(broken.problems.size(), 5) << broken.problems.join('\n').toStdString();
+    // Double-size strips as PNG: two that are right (one with alpha), one cut short, one of
+    // the wrong size.
+    const hbview::ResourceReport dense = hbview::CheckResourceFile(corpus.filePath("hbview/dense.anr"));
+    EXPECT_EQ(dense.problems,
+              (QStringList{"animation Cut: strip BITMAPS2X\\Cut is no picture (PNG or BMP) that can be read",
+                           "animation Wrong: strip BITMAPS2X\\Wrong is 12 x 8 pixels, twice BITMAPS\\Wrong is 16 x 8"}));
     const QFileInfoList storageSeeds = QDir(corpus.filePath("storage")).entryInfoList(QDir::Files);
     EXPECT_FALSE(storageSeeds.isEmpty());
     for (const QFileInfo& seed : storageSeeds) {
