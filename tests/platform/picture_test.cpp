@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
+#include "tests/support/testing.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
@@ -11,14 +13,7 @@ using namespace platform;
 
 namespace {
 
-QByteArray Encode(const QImage& img, const char* format)
-{
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, format);
-    return out;
-}
+QByteArray Encode(const QImage& img, const char* format) { return testing_support::ImageBytes(img, format); }
 
 QImage Sample()
 {

@@ -6,7 +6,6 @@
 
 #include "tests/support/testing.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,16 +25,6 @@ protected:
     const QByteArray wave = testing_support::SquareWave(400, 3000);
 };
 
-// A picture's bytes in another format than the bitmap PictureToStream writes.
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 TEST_F(HbviewCheck, APlayableFileHasNoProblems)
 {
     // The same frames for a 200 % screen, as Resmith stores them (PNG) and as a bitmap.
@@ -43,7 +32,7 @@ TEST_F(HbviewCheck, APlayableFileHasNoProblems)
         SCOPED_TRACE(png ? "PNG" : "BMP");
         ResourceSpec spec = GoodSpec(wave);
         if (png)
-            spec.waves["BITMAPS2X\\Walk"] = Encoded(SolidStrip(2, 8, 8), "PNG");
+            spec.waves["BITMAPS2X\\Walk"] = testing_support::ImageBytes(SolidStrip(2, 8, 8), "PNG");
         else
             spec.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 8, 8);
         const QString file = File(png ? "good-png.anr" : "good.anr");
@@ -90,10 +79,10 @@ TEST_F(HbviewCheck, EachPlantedFaultIsNamed)
         {"double strip not twice the size", [](ResourceSpec& s) { s.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 4, 4); },
          "animation Walk: strip BITMAPS2X\\Walk is 8 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
         {"double PNG strip not twice the size",
-         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = Encoded(SolidStrip(2, 8, 4), "PNG"); },
+         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = testing_support::ImageBytes(SolidStrip(2, 8, 4), "PNG"); },
          "animation Walk: strip BITMAPS2X\\Walk is 16 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
         {"double strip cut short",
-         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = Encoded(SolidStrip(2, 8, 8), "PNG").left(40); },
+         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = testing_support::ImageBytes(SolidStrip(2, 8, 8), "PNG").left(40); },
          "animation Walk: strip BITMAPS2X\\Walk is no picture (PNG or BMP) that can be read"},
         {"no frame size", [](ResourceSpec& s) { s.texts["INFO\\Width"] = "0"; },
          "INFO\\Width and INFO\\Height must give the frame size in pixels (found 0 x 4)"},
