@@ -4,7 +4,7 @@
 // and positions, streams anywhere), which is written, opened with OpenResource, read
 // through the information properties, and every animation of it is shown with
 // ShowAnimation, played for some steps and drawn with every mouth shape. No window is
-// shown: the assistant window is loaded and painted off the screen.
+// shown: the assistant window is loaded and painted off the screen, at a scale of 2.
 //
 // The input is a list of records, each a kind byte and its fields; texts are a length byte
 // and that many bytes (one character per byte). Unless a record says otherwise the file
@@ -93,6 +93,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // At twice the size the window also reads and draws the double-size strips; frames are
+    // drawn into its surface at their own size all the same.
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
     qputenv("SDL_AUDIODRIVER", "dummy");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     new QApplication(*argc, *argv);

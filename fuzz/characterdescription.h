@@ -12,6 +12,7 @@
 #include "speech/visemes.h"
 #include "storage/storage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -43,8 +44,9 @@ struct Reader {
     }
 };
 
-// A strip of coloured frames, with or without alpha, in the encoding of the file.
-inline QByteArray StripBytes(Reader& in)
+// A strip of coloured frames, with or without alpha, as a bitmap (the encoding of normal
+// strips) or as PNG (that of double-size ones).
+inline QByteArray StripBytes(Reader& in, bool png = false)
 {
     const int frames = 1 + in.Take() % 8;
     const int w = 1 + in.Take() % 40;
@@ -56,6 +58,13 @@ inline QByteArray StripBytes(Reader& in)
     for (int f = 0; f < frames; ++f)
         p.fillRect(f * w + w / 4, h / 4, w / 2, h / 2, QColor::fromHsv(f * 40 % 360, 200, 200));
     p.end();
+    if (png) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
     return platform::Picture(image).Save();
 }
 
@@ -114,9 +123,10 @@ inline Description Describe(Reader& in)
         case 1: { // a strip
             const QString name = in.Text();
             d.streams[QStringLiteral("BITMAPS\\") + name] = StripBytes(in);
-            // Its double-size twin, of any size.
-            if (in.n > 0 && (in.Take() & 1))
-                d.streams[QStringLiteral("BITMAPS2X\\") + name] = StripBytes(in);
+            // Its double-size twin, of any size, as a bitmap or as PNG.
+            const std::uint8_t twin = in.n > 0 ? in.Take() : 0;
+            if (twin & 1)
+                d.streams[QStringLiteral("BITMAPS2X\\") + name] = StripBytes(in, twin & 2);
             break;
         }
         case 2: { // bytes where a picture is read

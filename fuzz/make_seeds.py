@@ -30,6 +30,11 @@ def strip(name, frames, w, h, look=0):
     return bytes([1]) + text(name) + bytes([frames - 1, w - 1, h - 1, look])
 
 
+def dense_strip(name, frames, w, h, png=True, look=0):
+    """A strip and its double-size twin (w and h up to 20, so that the twin fits)."""
+    return strip(name, frames, w, h, look) + bytes([3 if png else 1, frames - 1, 2 * w - 1, 2 * h - 1, look])
+
+
 def raw_picture(where, name_or_viseme, data):
     if where == 0:
         return bytes([2, 0]) + text(name_or_viseme) + blob(data)
@@ -85,6 +90,10 @@ CHARACTERS = {
     "raw-strip.bin": raw_picture(0, "Raw", b"BM" + struct.pack("<IHHI", 70, 0, 0, 54) +
                                  struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0) + bytes(16)) +
     animation("Raw", "Raw", "1,2"),
+    "dense.bin": info(1, "16") + info(2, "12") + dense_strip("Strip", 3, 16, 12) + dense_strip("Soft", 2, 16, 12, look=3) +
+    dense_strip("Old", 2, 16, 12, png=False) + strip("Lone", 2, 16, 12) + bytes([3, 1, 19, 23, 0]) +
+    animation("Walk", "Strip", "1;200,2,3") + animation("Soft", "Soft", "1,2;0") + animation("Old", "Old", "2,1") +
+    animation("Lone", "Lone", "1,2") + mouths("2,2", 0b1, own="Walk"),
     "odd-tree.bin": stream("ANIMATIONS", b"a stream where a storage belongs") + stream("BITMAPS\\Strip\\x", b"deep") +
     stream("INFO\\Width", b"3\r\n2") + strip("Strip", 2, 4, 4) + animation("A:B", "Strip", "1") +
     raw_picture(2, 3, b"\x89PNG\r\n\x1a\n"),

@@ -2,6 +2,7 @@
 #include "interpreter.h"
 
 #include "console.h"
+#include "densestrip.h"
 #include "errors.h"
 #include "scriptreader.h"
 #include "spriteimport.h"
@@ -836,7 +837,12 @@ Interpreter::Flow Interpreter::ImportDoubleBitmap(const Args& a)
                                                          .arg(2 * strip.WidthPx()).arg(2 * strip.HeightPx()));
     const QString folder = QString::fromLatin1(storage::kDoubleBitmaps);
     EnsureStorage(folder);
-    Storage1_.PictureToStream(twice, QStringLiteral("\\") + folder + QStringLiteral("\\") + name);
+    // PNG, whatever the source was: see densestrip.h.
+    const QByteArray bytes = DoubleStripBytes(twice.Image());
+    if (bytes.isEmpty())
+        throw platform::Error(errors::InvalidPicture, QString::fromLatin1(errors::InvalidPictureText));
+    Storage1_.BytesToStream(bytes, QStringLiteral("\\") + folder + QStringLiteral("\\") + name,
+                            QStringLiteral("ImportDoubleBitmap"));
     Log(QStringLiteral("Load double-resolution strip from ") + source + QStringLiteral(" into stream ") + folder
         + QStringLiteral("\\") + name + QStringLiteral("  OK"));
     return Flow::Next;

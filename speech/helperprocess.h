@@ -5,6 +5,7 @@
 // socket for its standard input, frames to it and from it with time limits, ending it.
 // Its bytes are read through the wire format's checked decoder only.
 
+#include "helperlaunch.h"
 #include "protocol.h"
 
 #include <QString>
@@ -37,8 +38,8 @@ public:
     // Starts the helper and reads its greeting; false with the reason when it cannot start,
     // eSpeak NG cannot start in it, or it does not greet within timeoutMs.
     bool Start(Greeting& greeting, QString& problem, int timeoutMs);
-    bool Running() const { return pid_ > 0; }
-    pid_t Pid() const { return pid_; }
+    bool Running() const { return child_.Pid() > 0; }
+    pid_t Pid() const { return child_.Pid(); }
 
     // False when the helper has gone or takes nothing for timeoutMs.
     bool Send(const std::string& bytes, int timeoutMs);
@@ -54,8 +55,7 @@ public:
     QString Kill();
 
 private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
+    LaunchedHelper child_;
     std::unique_ptr<wire::Decoder> decoder_;
 };
 

@@ -1,28 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "recognizer.h"
 
-#include "helperprocess.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
-#include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace speech {
 
@@ -32,6 +14,9 @@ namespace {
 constexpr int kGreetingMs = 5000;
 constexpr int kStartMs = 15000;
 constexpr int kSendMs = 2000;
+// Closing its socket ends a healthy helper (and closes the device); one that does not end
+// soon is killed.
+constexpr int kEndGraceMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,17 +33,8 @@ Recognizer::~Recognizer() { Kill(); }
 
 QString Recognizer::Location(QString* problem)
 {
-    const QString speechd = HelperProcess::Location(problem);
-    if (speechd.isEmpty())
-        return {};
-    const QString path = QFileInfo(speechd).absoluteDir().filePath(QStringLiteral("hblistend"));
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isExecutable()) {
-        if (problem)
-            *problem = QStringLiteral("Listening is not installed: %1 is missing.").arg(path);
-        return {};
-    }
-    return path;
+    return LaunchedHelper::Find(QStringLiteral("hblistend"), QStringLiteral("Listening is not installed: %1 is missing."),
+                                problem);
 }
 
 QStringList Recognizer::Languages()
@@ -75,41 +51,8 @@ bool Recognizer::Spawn(QString& problem)
 {
     Kill();
     const QString path = Location(&problem);
-    if (path.isEmpty())
+    if (path.isEmpty() || !child_.Start(path, QStringLiteral("listening helper"), problem))
         return false;
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        problem = QStringLiteral("The listening helper cannot be started: %1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const QByteArray program = QFile::encodeName(path);
-    char* argv[] = {const_cast<char*>(program.constData()), nullptr};
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(pair[1]);
-    if (spawned != 0) {
-        ::close(pair[0]);
-        problem = QStringLiteral("The listening helper %1 cannot be started: %2.")
-                      .arg(path, QString::fromLocal8Bit(std::strerror(spawned)));
-        return false;
-    }
-    pid_ = pid;
-    fd_ = pair[0];
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     decoder_ = std::make_unique<listen::Decoder>(listen::Side::Host);
     listen::Message m;
     if (!Wait(m, kGreetingMs, problem) || m.type != listen::Type::Ready) {
@@ -118,7 +61,7 @@ bool Recognizer::Spawn(QString& problem)
         Kill();
         return false;
     }
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    notifier_ = std::make_unique<QSocketNotifier>(child_.Socket(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &Recognizer::Readable);
     if (!phrases_.empty()) {
         std::string out;
@@ -128,36 +71,13 @@ bool Recognizer::Spawn(QString& problem)
     return true;
 }
 
-bool Recognizer::Send(const std::string& bytes)
-{
-    if (fd_ < 0)
-        return false;
-    const Clock::time_point begun = Clock::now();
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-        if (n > 0) {
-            at += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int left = kSendMs - MsSince(begun);
-            pollfd p{fd_, POLLOUT, 0};
-            if (left > 0 && ::poll(&p, 1, left) >= 0)
-                continue;
-        }
-        return false;
-    }
-    return true;
-}
+bool Recognizer::Send(const std::string& bytes) { return child_.Send(bytes, kSendMs); }
 
 bool Recognizer::Wait(listen::Message& message, int timeoutMs, QString& problem)
 {
     const Clock::time_point begun = Clock::now();
     for (;;) {
-        if (fd_ < 0 || !decoder_) {
+        if (!child_.Running() || !decoder_) {
             problem = QStringLiteral("The listening helper is not running.");
             return false;
         }
@@ -169,16 +89,14 @@ bool Recognizer::Wait(listen::Message& message, int timeoutMs, QString& problem)
                           .arg(QString::fromStdString(decoder_->Problem()));
             return false;
         }
-        const int left = timeoutMs - MsSince(begun);
-        pollfd p{fd_, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, left) == 0) {
+        switch (child_.Receive(*decoder_, timeoutMs - MsSince(begun))) {
+        case LaunchedHelper::Io::Data:
+        case LaunchedHelper::Io::Again:
+            break;
+        case LaunchedHelper::Io::Timeout:
             problem = QStringLiteral("The listening helper did not answer within %1 ms.").arg(timeoutMs);
             return false;
-        }
-        const ssize_t n = ::read(fd_, decoder_->Space(), decoder_->SpaceBytes());
-        if (n > 0)
-            decoder_->Commit(static_cast<std::size_t>(n));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        case LaunchedHelper::Io::Gone:
             problem = QStringLiteral("The listening helper ended (%1).").arg(Kill());
             return false;
         }
@@ -192,7 +110,7 @@ Recognizer::Failure Recognizer::Start(const QString& language, QString& problem)
         problem = QStringLiteral("No speech model is installed for the language \"%1\".").arg(language);
         return Failure::Model;
     }
-    if (fd_ < 0 && !Spawn(problem))
+    if (!child_.Running() && !Spawn(problem))
         return Failure::Unavailable;
     std::string out;
     listen::AppendStart(out, name);
@@ -233,7 +151,7 @@ void Recognizer::Stop()
 void Recognizer::SetPhrases(const std::vector<listen::Phrase>& phrases)
 {
     phrases_ = phrases;
-    if (fd_ < 0)
+    if (!child_.Running())
         return;
     std::string out;
     listen::AppendCommands(out, phrases_);
@@ -242,16 +160,15 @@ void Recognizer::SetPhrases(const std::vector<listen::Phrase>& phrases)
 
 void Recognizer::Readable()
 {
-    if (fd_ < 0)
+    if (!child_.Running())
         return;
-    const ssize_t n = ::read(fd_, decoder_->Space(), decoder_->SpaceBytes());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+    const LaunchedHelper::Io io = child_.ReceiveNow(*decoder_);
+    if (io == LaunchedHelper::Io::Again)
         return;
     QString problem;
-    if (n <= 0) {
+    if (io != LaunchedHelper::Io::Data) {
         problem = QStringLiteral("The listening helper ended (%1).").arg(Kill());
     } else {
-        decoder_->Commit(static_cast<std::size_t>(n));
         // Each signal may be the host's last word to us: it may delete this object.
         QPointer<Recognizer> alive(this);
         for (;;) {
@@ -266,7 +183,7 @@ void Recognizer::Readable()
                 break;
             }
             Handle(m);
-            if (!alive || fd_ < 0)
+            if (!alive || !child_.Running())
                 return;
         }
     }
@@ -291,27 +208,7 @@ QString Recognizer::Kill()
     }
     decoder_.reset();
     listening_ = false;
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (pid_ <= 0)
-        return {};
-    const pid_t pid = pid_;
-    pid_ = -1;
-    int status = 0;
-    // Closing its socket ends a healthy helper; one that does not end soon is killed.
-    for (int i = 0; i < 50; ++i) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
-                                       : QStringLiteral("status %1").arg(WEXITSTATUS(status));
-        if (r < 0)
-            return QStringLiteral("gone");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return QStringLiteral("killed");
+    return child_.End(kEndGraceMs);
 }
 
 } // namespace speech

@@ -6,6 +6,7 @@
 // through the checked decoder of listenwire.h only. Start waits for the helper's answer
 // (without running the event loop); what is heard comes later through the event loop.
 
+#include "helperlaunch.h"
 #include "listenwire.h"
 
 #include <QObject>
@@ -43,7 +44,7 @@ public:
     void SetPhrases(const std::vector<listen::Phrase>& phrases);
 
     // For tests: the helper's process id, 0 when none runs.
-    pid_t HelperPid() const { return pid_ > 0 ? pid_ : 0; }
+    pid_t HelperPid() const { return child_.Pid() > 0 ? child_.Pid() : 0; }
 
 signals:
     // audioMs: how much audio the device had taken since Start when the helper decided.
@@ -61,8 +62,7 @@ private:
     void Handle(const listen::Message& m);
     QString Kill();
 
-    pid_t pid_ = -1;
-    int fd_ = -1;
+    LaunchedHelper child_;
     std::unique_ptr<listen::Decoder> decoder_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<listen::Phrase> phrases_;

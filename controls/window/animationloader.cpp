@@ -60,9 +60,11 @@ bool LoadAnimation(frmAssi* window, const QString& name, AnimationSource& source
     if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
         return false;
     // The strip drawn at twice the size, for high-density screens; one of another size is not it.
+    // Only read where it is drawn: it is stored compressed, and decoding it costs several ms.
     platform::Picture strip2x;
-    if (!source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) ||
-        strip2x.Image().size() != strip.Image().size() * 2)
+    if (window->devicePixelRatioF() > 1.0 &&
+        (!source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) ||
+         strip2x.Image().size() != strip.Image().size() * 2))
         strip2x = platform::Picture();
     const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
     if (course.isEmpty())

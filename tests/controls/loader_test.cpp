@@ -170,9 +170,10 @@ TEST_F(Loader, ALongCourseLoadsInLinearTimeAndASoundIsReadOnce)
     ASSERT_TRUE(LoadAnimation("Long", src));
     EXPECT_EQ(BitmapsDefs::Instance().Count(), 50000);
     EXPECT_TRUE(BitmapsDefs::Instance().Item(49001).IsWave);
-    // bitmap, strip, double-size strip, course, default time, height, width; Bye once; the
-    // two mouth positions
-    EXPECT_EQ(src.reads, 7 + 1 + 2);
+    // bitmap, strip, course, default time, height, width; Bye once; the two mouth positions.
+    // The double-size strip is read on high-density screens only: this one has a ratio of 1.
+    ASSERT_EQ(frmAssi::Existing()->devicePixelRatioF(), 1.0);
+    EXPECT_EQ(src.reads, 6 + 1 + 2);
 }
 
 TEST(BitmapsDefs, KeysPositionsAndRemoval)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/picture.h"
+#include "storage/storage.h"
 #include "tests/support/desktop.h"
 
 #include <functional>
@@ -84,7 +87,9 @@ class Demo {
 public:
     // folder: where the program runs from; empty for the build folder, next to "!Demo.anr".
     // language: the LANG it runs with; empty for the C locale.
-    explicit Demo(const QString& folder = QString(), const QString& language = QString())
+    // environment: further NAME=value settings.
+    explicit Demo(const QString& folder = QString(), const QString& language = QString(),
+                  const QStringList& environment = {})
     {
         QString program = QStringLiteral(HB_DEMO_PROGRAM);
         if (!folder.isEmpty()) {
@@ -100,6 +105,12 @@ public:
         for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
             env.remove(QString::fromLatin1(name));
         env.insert("LANG", language.isEmpty() ? QStringLiteral("C") : language);
+        for (const QString& setting : environment)
+            env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        // The program reports logical pixels; the mouse moves in the screen's own.
+        scale_ = env.value("QT_SCALE_FACTOR").toDouble();
+        if (!(scale_ > 0))
+            scale_ = 1;
         // A sanitized build reports the toolkit's process-lifetime caches as leaks at exit.
         if (!env.contains("ASAN_OPTIONS"))
             env.insert("ASAN_OPTIONS", "detect_leaks=0");
@@ -180,7 +191,8 @@ public:
             }))
             return false;
         const QJsonObject r = c.value("rect").toObject();
-        return ClickAt(r.value("x").toInt() + r.value("w").toInt() / 2, r.value("y").toInt() + r.value("h").toInt() / 2,
+        return ClickAt(qRound(scale_ * (r.value("x").toInt() + r.value("w").toInt() / 2)),
+                       qRound(scale_ * (r.value("y").toInt() + r.value("h").toInt() / 2)),
                        button, twice);
     }
 
@@ -195,7 +207,8 @@ public:
             }))
             return false;
         const QJsonObject r = item.value("rect").toObject();
-        return ClickAt(r.value("x").toInt() + r.value("w").toInt() / 2, r.value("y").toInt() + r.value("h").toInt() / 2, 1,
+        return ClickAt(qRound(scale_ * (r.value("x").toInt() + r.value("w").toInt() / 2)),
+                       qRound(scale_ * (r.value("y").toInt() + r.value("h").toInt() / 2)), 1,
                        false);
     }
 
@@ -212,6 +225,7 @@ private:
     QTemporaryDir dir_;
     QString statePath_;
     QProcess process_;
+    double scale_ = 1;
 };
 
 // A picture of the whole screen for a person to look at, when imagemagick is there.
@@ -444,6 +458,114 @@ TEST_F(DemoTest, HostBubblesAndTheirButtons)
     EXPECT_TRUE(demo.WaitText("Form1", "Label6", "Hide"));
     EXPECT_TRUE(demo.WaitWindow("frmAssi", false));
 
+    EXPECT_TRUE(demo.Exit());
+}
+
+// The demo character's frames drawn at twice the size, every strip's frames in a row, with
+// each frame's normal one.
+struct DenseFrames {
+    QList<QImage> twice;
+    QList<QImage> normal;
+};
+
+DenseFrames ReadDenseFrames()
+{
+    DenseFrames out;
+    storage::Storage s;
+    s.setFlagReadWrite(0);
+    s.Open(QStringLiteral(HB_DEMO_RESOURCE));
+    s.OpenStream(1, QStringLiteral("INFO\\Width"));
+    const int side = s.LineInput(1).toInt();
+    s.CloseStream(1);
+    QStringList names;
+    for (QString e = s.Dir(QStringLiteral("\\BITMAPS2X")); !e.isEmpty(); e = s.Dir(QString()))
+        names << e;
+    for (const QString& name : names) {
+        const QImage twice = s.StreamToPicture(QStringLiteral("BITMAPS2X\\") + name).Image().convertToFormat(QImage::Format_RGB32);
+        const QImage normal = s.StreamToPicture(QStringLiteral("BITMAPS\\") + name).Image().convertToFormat(QImage::Format_RGB32);
+        for (int x = 0; side > 0 && x + side <= normal.width(); x += side) {
+            out.twice << twice.copy(2 * x, 0, 2 * side, 2 * side);
+            out.normal << normal.copy(x, 0, side, side);
+        }
+    }
+    s.Close();
+    return out;
+}
+
+int Differ(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Sprout at 200 %, in its box and floating: the screen shows a frame of the double-size
+// strips pixel for pixel, not a normal frame made larger.
+TEST_F(DemoTest, AtTwoHundredPercentSproutIsDrawnFromItsDoubleSizeStrips)
+{
+    if (QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "needs import (Debian package imagemagick)";
+    const DenseFrames frames = ReadDenseFrames();
+    ASSERT_FALSE(frames.twice.isEmpty()) << "the demo character has double-size strips";
+    Demo demo(QString(), QString(), {QStringLiteral("QT_SCALE_FACTOR=2")});
+    ASSERT_TRUE(demo.WaitText("Form1", "Label6", "Visible"));
+    // Beside the main form it is off a screen of half the logical size: to the top left,
+    // and the main form out of its way.
+    ASSERT_TRUE(demo.Click("Form1", "Command8(0)"));
+    ASSERT_TRUE(Eventually([&] { return demo.Window("frmAssi").value("frame").toObject().value("x").toInt() <= 0; }));
+    ASSERT_TRUE(::Run("xdotool", {"search", "--name", "^Form1$", "windowmove", "--sync", "0", "400"}));
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("screen.png");
+    // The frame on the screen, in device pixels (the program reports logical ones); and the
+    // double-size frame it shows, or -1.
+    QImage shown;
+    auto look = [&](bool floating) {
+        const QJsonObject r = demo.Control("frmAssi", "Picture1").value("rect").toObject();
+        if (!::Run("import", {"-window", "root", shot}))
+            return -1;
+        shown = QImage(shot).convertToFormat(QImage::Format_RGB32).copy(
+            2 * r.value("x").toInt(), 2 * r.value("y").toInt(), 2 * r.value("w").toInt(), 2 * r.value("h").toInt());
+        for (qsizetype i = 0; i < frames.twice.size(); ++i) {
+            if (!floating && Differ(shown, frames.twice[i]) == 0)
+                return static_cast<int>(i);
+            // Without a compositor the window's shape cuts the body out: the body shows the
+            // double-size frame, the rest the desktop.
+            if (floating && shown.size() == frames.twice[i].size()) {
+                int body = 0, same = 0, around = 0, boxed = 0;
+                const QRgb key = frames.twice[i].pixel(0, 0);
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QRgb want = frames.twice[i].pixel(x, y);
+                        const bool isBody = want != key;
+                        (isBody ? body : around) += 1;
+                        (isBody ? same : boxed) += shown.pixel(x, y) == want;
+                    }
+                if (body > 1000 && same >= body * 97 / 100 && boxed <= around / 100)
+                    return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "boxed");
+        if (floating) {
+            ASSERT_TRUE(demo.Click("Form1", "Check4"));
+        }
+        int frame = -1;
+        EXPECT_TRUE(Eventually([&] { return (frame = look(floating)) >= 0; }, 30000))
+            << "no double-size frame on the screen";
+        shown.save(g_shots + (floating ? QStringLiteral("/sprout_200_floating.png") : QStringLiteral("/sprout_200.png")));
+        Shot(floating ? QStringLiteral("demo_200_floating") : QStringLiteral("demo_200"));
+        if (frame < 0)
+            continue;
+        // The test can tell: the normal frame made twice as large is another picture.
+        const QImage blocky = frames.normal[frame].scaled(frames.normal[frame].size() * 2);
+        EXPECT_GT(Differ(blocky, frames.twice[frame]), 1000);
+    }
     EXPECT_TRUE(demo.Exit());
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
+#include "tests/support/testing.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
@@ -11,14 +13,7 @@ using namespace platform;
 
 namespace {
 
-QByteArray Encode(const QImage& img, const char* format)
-{
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, format);
-    return out;
-}
+QByteArray Encode(const QImage& img, const char* format) { return testing_support::ImageBytes(img, format); }
 
 QImage Sample()
 {
@@ -205,6 +200,35 @@ TEST(Picture, BitmapFilesCutShortAreNoPicture)
         ASSERT_FALSE(Picture::FromBytes(c.whole).IsEmpty()) << c.what << ": whole";
         EXPECT_TRUE(Picture::FromBytes(c.whole.left(c.keep)).IsEmpty()) << c.what;
     }
+}
+
+// Double-size strips are stored as PNG: read with their pixels and alpha as they were, and
+// one cut short is no picture either (noise under the art would be drawn).
+TEST(Picture, PngFilesGiveTheirPixelsAndCutShortAreNoPicture)
+{
+    QImage soft(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < soft.height(); ++y)
+        for (int x = 0; x < soft.width(); ++x)
+            soft.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256, (x * 7 + y) % 256));
+    const QByteArray png = Encode(soft, "PNG");
+    const Picture whole = Picture::FromBytes(png);
+    ASSERT_FALSE(whole.IsEmpty());
+    EXPECT_EQ(whole.kind(), Picture::Kind::Other);
+    EXPECT_EQ(whole.Image().convertToFormat(QImage::Format_ARGB32), soft);
+
+    const qsizetype idat = png.indexOf("IDAT");
+    ASSERT_GT(idat, 0);
+    const struct {
+        const char* what;
+        qsizetype keep;
+    } cases[] = {
+        {"within the header chunk", 20},
+        {"before the pixels", idat},
+        {"in the middle of the pixels", (idat + png.size()) / 2},
+        {"the last pixel bytes missing", png.size() - 12 - 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(Picture::FromBytes(png.left(c.keep)).IsEmpty()) << c.what;
 }
 
 // A picture with an alpha channel comes back with it: a mouth drawn over a frame needs its

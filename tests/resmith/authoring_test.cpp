@@ -67,6 +67,15 @@ protected:
         s.Close();
         return text;
     }
+    static QByteArray Bytes(const QString& file, const QString& stream)
+    {
+        storage::Storage s;
+        s.setFlagReadWrite(0);
+        s.Open(file);
+        const QByteArray bytes = s.StreamToBytes(stream);
+        s.Close();
+        return bytes;
+    }
     static QImage Picture(const QString& file, const QString& stream)
     {
         storage::Storage s;
@@ -193,6 +202,60 @@ TEST_F(Authoring, ImportDoubleBitmapStoresTheStripAtTwiceItsSizeBesideTheOther)
     // Drawn for a 200 % screen over whatever is behind: the alpha channel stays.
     EXPECT_EQ(qAlpha(stored.pixel(3, 3)), 128);
     EXPECT_EQ(Picture("c.anr", "BITMAPS\\Jump").size(), QSize(8, 3));
+}
+
+// Double strips are stored as PNG whatever the source, and give back every pixel: opaque
+// art on its key colour, soft alpha, a palette. The normal strip stays a bitmap.
+TEST_F(Authoring, ImportDoubleBitmapStoresPngThatGivesBackEveryPixel)
+{
+    // Detail in every pixel: a gradient with a one-pixel checker over it.
+    auto art = [](QImage::Format format, int alpha) {
+        QImage image(16, 6, format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, (x + y) % 2 ? qRgba(255, 0, 255, alpha) : qRgba(x * 15, y * 40, 255 - x * 9, 255 - x));
+        return image;
+    };
+    QImage palette = art(QImage::Format_RGB32, 255).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QImage annotated = art(QImage::Format_ARGB32, 0);
+    annotated.setText(QStringLiteral("Comment"), QStringLiteral("drawn for the test"));
+    const struct {
+        const char* file;
+        QImage image;
+        bool alpha; // what the stored picture carries
+    } cases[] = {
+        {"opaque.bmp", art(QImage::Format_RGB32, 255), false},
+        {"soft.png", art(QImage::Format_ARGB32, 77), true},
+        {"annotated.png", annotated, true},
+        {"palette.png", palette, false},
+    };
+    QImage sheet(8, 3, QImage::Format_RGB32);
+    sheet.fill(kRed);
+    ASSERT_TRUE(sheet.save("sheet.bmp"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(c.image.save(c.file));
+        QFile::remove("c.anr");
+        ASSERT_EQ(Run(Crlf({"Silent", "OpenFile c.anr", "ImportSpriteSheet sheet.bmp Jump 2 1",
+                            QStringLiteral("ImportDoubleBitmap %1 Jump").arg(c.file), "SaveFile"})),
+                  0)
+            << console.Text().toStdString();
+        const QByteArray stored = Bytes("c.anr", "BITMAPS2X\\Jump");
+        EXPECT_TRUE(stored.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_TRUE(Bytes("c.anr", "BITMAPS\\Jump").startsWith("BM"));
+        const QImage back = Picture("c.anr", "BITMAPS2X\\Jump");
+        EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
+        const QImage want = c.image.convertToFormat(QImage::Format_ARGB32);
+        const QImage got = back.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(got.size(), want.size());
+        int differ = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                differ += got.pixel(x, y) != want.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        // Nothing of the source but its pixels: no text chunk.
+        EXPECT_FALSE(stored.contains("drawn for the test"));
+    }
 }
 
 // Each bad import stops the run with its report, on the log and on standard error.

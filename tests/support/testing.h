@@ -10,6 +10,7 @@
 // Programs that test pictures and widgets; the codec's and the text routines' tests link
 // Qt Core only.
 #ifdef QT_GUI_LIB
+#include <QBuffer>
 #include <QImage>
 #endif
 #ifdef QT_WIDGETS_LIB
@@ -87,6 +88,16 @@ inline QString Ascii(const QImage& img, QRgb on)
         out += QLatin1Char('\n');
     }
     return out;
+}
+
+// The image as the bytes of a file in `format` ("PNG", "BMP", ...).
+inline QByteArray ImageBytes(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 #endif
 

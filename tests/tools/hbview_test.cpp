@@ -27,17 +27,25 @@ protected:
 
 TEST_F(HbviewCheck, APlayableFileHasNoProblems)
 {
-    ResourceSpec spec = GoodSpec(wave);
-    spec.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 8, 8); // the same frames for a 200 % screen
-    WriteResource(File("good.anr"), spec);
-    const hbview::ResourceReport r = hbview::CheckResourceFile(File("good.anr"));
-    EXPECT_TRUE(r.opened);
-    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
-    ASSERT_EQ(r.animations.size(), 1);
-    EXPECT_EQ(r.animations[0].name, "Walk");
-    EXPECT_EQ(r.animations[0].frames, 2);
-    EXPECT_EQ(r.animations[0].items, 3);
-    EXPECT_TRUE(hbview::FormatReport("good.anr", r).contains("INFO\\ProductName: Test character"));
+    // The same frames for a 200 % screen, as Resmith stores them (PNG) and as a bitmap.
+    for (const bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        ResourceSpec spec = GoodSpec(wave);
+        if (png)
+            spec.waves["BITMAPS2X\\Walk"] = testing_support::ImageBytes(SolidStrip(2, 8, 8), "PNG");
+        else
+            spec.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 8, 8);
+        const QString file = File(png ? "good-png.anr" : "good.anr");
+        WriteResource(file, spec);
+        const hbview::ResourceReport r = hbview::CheckResourceFile(file);
+        EXPECT_TRUE(r.opened);
+        EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
+        ASSERT_EQ(r.animations.size(), 1);
+        EXPECT_EQ(r.animations[0].name, "Walk");
+        EXPECT_EQ(r.animations[0].frames, 2);
+        EXPECT_EQ(r.animations[0].items, 3);
+        EXPECT_TRUE(hbview::FormatReport(file, r).contains("INFO\\ProductName: Test character"));
+    }
 }
 
 // One fault planted per case; the report names exactly that one.
@@ -70,6 +78,12 @@ TEST_F(HbviewCheck, EachPlantedFaultIsNamed)
          "Version marker missing: INFO\\Version must hold \"Velmora Hintbox 1.0\""},
         {"double strip not twice the size", [](ResourceSpec& s) { s.pictures["BITMAPS2X\\Walk"] = SolidStrip(2, 4, 4); },
          "animation Walk: strip BITMAPS2X\\Walk is 8 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
+        {"double PNG strip not twice the size",
+         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = testing_support::ImageBytes(SolidStrip(2, 8, 4), "PNG"); },
+         "animation Walk: strip BITMAPS2X\\Walk is 16 x 4 pixels, twice BITMAPS\\Walk is 16 x 8"},
+        {"double strip cut short",
+         [](ResourceSpec& s) { s.waves["BITMAPS2X\\Walk"] = testing_support::ImageBytes(SolidStrip(2, 8, 8), "PNG").left(40); },
+         "animation Walk: strip BITMAPS2X\\Walk is no picture (PNG or BMP) that can be read"},
         {"no frame size", [](ResourceSpec& s) { s.texts["INFO\\Width"] = "0"; },
          "INFO\\Width and INFO\\Height must give the frame size in pixels (found 0 x 4)"},
     };
@@ -293,7 +307,7 @@ TEST(HbviewVoice, NamesEspeakCanTake)
 }
 
 // The fuzzer's seeds for the check: a character that speaks, one whose speech storage is
-// broken, and the damaged compound files of the storage's seeds, each checked to its end.
+// broken, one with double-size strips good and bad, and the damaged compound files of the storage's seeds, each checked to its end.
 TEST(HbviewSeeds, EverySeedGivesAReport)
 {
     const QDir corpus(QStringLiteral(HB_FUZZ_CORPUS));
@@ -303,6 +317,12 @@ TEST(HbviewSeeds, EverySeedGivesAReport)
     EXPECT_EQ(speaking.notes.filter("fringe").size(), 1);
     const hbview::ResourceReport broken = hbview::CheckResourceFile(corpus.filePath("hbview/broken.anr"));
     EXPECT_EQ(broken.problems.size(), 5) << broken.problems.join('\n').toStdString();
+    // Double-size strips as PNG: two that are right (one with alpha), one cut short, one of
+    // the wrong size.
+    const hbview::ResourceReport dense = hbview::CheckResourceFile(corpus.filePath("hbview/dense.anr"));
+    EXPECT_EQ(dense.problems,
+              (QStringList{"animation Cut: strip BITMAPS2X\\Cut is no picture (PNG or BMP) that can be read",
+                           "animation Wrong: strip BITMAPS2X\\Wrong is 12 x 8 pixels, twice BITMAPS\\Wrong is 16 x 8"}));
     const QFileInfoList storageSeeds = QDir(corpus.filePath("storage")).entryInfoList(QDir::Files);
     EXPECT_FALSE(storageSeeds.isEmpty());
     for (const QFileInfo& seed : storageSeeds) {

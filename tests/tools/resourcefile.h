@@ -16,7 +16,7 @@ namespace tools_testing {
 struct ResourceSpec {
     QMap<QString, QString> texts;    // "INFO\\Version" -> "Velmora Hintbox 1.0"
     QMap<QString, QImage> pictures;  // "BITMAPS\\Walk" -> strip
-    QMap<QString, QByteArray> waves; // "WAVS\\Pop" -> bytes
+    QMap<QString, QByteArray> waves; // "WAVS\\Pop" -> bytes, stored as they are
 };
 
 inline QImage SolidStrip(int frames, int w, int h)

@@ -83,13 +83,18 @@ void CheckAnimation(storage::Storage& s, const QString& name, int frameW, int fr
     }
     // The strip of twice the resolution is optional; when there is one it must hold the same
     // frames at twice the width and height, or a 200 % screen would cut it wrong.
+    // One the window cannot decode is passed over there without a word: it is said here.
     const QString doubled = QString::fromLatin1(storage::kDoubleBitmaps);
-    platform::Picture twice;
-    if (!strip.IsEmpty() && storage::ReadStreamPicture(s, doubled, a.bitmap, twice)
-        && (twice.WidthPx() != 2 * strip.WidthPx() || twice.HeightPx() != 2 * strip.HeightPx()))
-        problem(QStringLiteral("strip %1\\%2 is %3 x %4 pixels, twice BITMAPS\\%2 is %5 x %6")
-                    .arg(doubled, a.bitmap).arg(twice.WidthPx()).arg(twice.HeightPx())
-                    .arg(2 * strip.WidthPx()).arg(2 * strip.HeightPx()));
+    QByteArray twiceBytes;
+    if (!strip.IsEmpty() && storage::ReadStreamBytes(s, doubled, a.bitmap, twiceBytes) && !twiceBytes.isEmpty()) {
+        const platform::Picture twice = platform::Picture::FromBytes(twiceBytes);
+        if (twice.IsEmpty())
+            problem(QStringLiteral("strip %1\\%2 is no picture (PNG or BMP) that can be read").arg(doubled, a.bitmap));
+        else if (twice.WidthPx() != 2 * strip.WidthPx() || twice.HeightPx() != 2 * strip.HeightPx())
+            problem(QStringLiteral("strip %1\\%2 is %3 x %4 pixels, twice BITMAPS\\%2 is %5 x %6")
+                        .arg(doubled, a.bitmap).arg(twice.WidthPx()).arg(twice.HeightPx())
+                        .arg(2 * strip.WidthPx()).arg(2 * strip.HeightPx()));
+    }
     if (!defaultTime.isEmpty() && !IsValidTime(defaultTime))
         problem(QStringLiteral("DefaultTime \"%1\" is no time from 0 to 65535 ms").arg(defaultTime));
 
