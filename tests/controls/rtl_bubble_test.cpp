@@ -346,7 +346,7 @@ TEST_F(Mirrored, ButtonHasItsBallOnTheRightAndItsCaptionFromThere)
     EXPECT_TRUE(IsMirrorOf(button->grab().toImage(), ltr)) << "the skin is the mirror image";
 
     // The caption's box keeps its distance from the ball, or from the far end.
-    HelpButton::Private* d = HelpButton::Private::Of(button);
+    auto* d = hbctl::DataOf(button);
     button->setCaption(QStringLiteral("Go"));
     struct Case {
         AligmentTyp alignment;
@@ -383,7 +383,7 @@ TEST_F(Mirrored, LinkHasItsIconOnTheRightAndItsLinesEndBesideIt)
     // clear of the icon.
     label->setFontColor(platform::Rgb(0, 0, 0));
     label->setCaption(QStringLiteral("a longer line\rshort"));
-    HelpLabel::Private* d = HelpLabel::Private::Of(label);
+    auto* d = hbctl::DataOf(label);
     const QImage img = d->surface.Image();
     const int lineHeight = QFontMetrics(d->Label1->font()).height();
     for (int line = 0; line < 2; ++line) {
