@@ -319,22 +319,31 @@ QStringList HelpAssistent::Commands() const { return d->listening->Names(); }
 bool HelpAssistent::Listen() const { return d->listening->Active(); }
 void HelpAssistent::setListen(bool value)
 {
+    // Listening may begin or fail here, and a handler of its events may delete the control.
+    const QPointer<HelpAssistent> alive(this);
     d->listening->SetListen(value);
-    d->changes.Check(QStringLiteral("Listen"));
+    if (alive)
+        d->changes.Check(QStringLiteral("Listen"));
 }
 
 QKeySequence HelpAssistent::ListenKey() const { return d->listening->key; }
 void HelpAssistent::setListenKey(const QKeySequence& value)
 {
+    // Listening may begin or fail here, and a handler of its events may delete the control.
+    const QPointer<HelpAssistent> alive(this);
     d->listening->SetKey(value);
-    d->changes.Check(QStringLiteral("ListenKey"));
+    if (alive)
+        d->changes.Check(QStringLiteral("ListenKey"));
 }
 
 QString HelpAssistent::ListenLanguage() const { return d->listening->language; }
 void HelpAssistent::setListenLanguage(const QString& value)
 {
+    // Listening may begin or fail here, and a handler of its events may delete the control.
+    const QPointer<HelpAssistent> alive(this);
     d->listening->SetLanguage(value);
-    d->changes.Check(QStringLiteral("ListenLanguage"));
+    if (alive)
+        d->changes.Check(QStringLiteral("ListenLanguage"));
 }
 
 QStringList HelpAssistent::ListenLanguages() const { return speech::Recognizer::Languages(); }

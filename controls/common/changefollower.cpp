@@ -62,7 +62,12 @@ bool ChangeFollower::CheckAt(std::size_t slot)
     if (!alive)
         return false;
     const QMetaProperty p = type_->property(values_[slot].first);
+    // A getter may process events, and a handler may delete the control (and this follower
+    // with its state) meanwhile.
+    const std::shared_ptr<ChangeFollower*> self = self_;
     QVariant now = Read(p, alive.data());
+    if (!*self || !alive)
+        return false;
     if (now == values_[slot].second)
         return true;
     values_[slot].second = now;

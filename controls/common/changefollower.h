@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,13 @@ namespace hbctl {
 
 class ChangeFollower {
 public:
+    ChangeFollower() = default;
+    // The control's state, and this follower in it, goes before the control's QObject part:
+    // a check already posted or raised then finds no follower.
+    ~ChangeFollower() { *self_ = nullptr; }
+    ChangeFollower(const ChangeFollower&) = delete;
+    ChangeFollower& operator=(const ChangeFollower&) = delete;
+
     // Takes the values as they are now (the end of the constructor) and follows the control's
     // PropertyChanged. `Control` is the control's class: QWidget's properties and those of a
     // host's subclass are left alone.
@@ -28,7 +36,10 @@ public:
     void Follow(Control* control)
     {
         Start(control, Control::staticMetaObject);
-        QObject::connect(control, &Control::PropertyChanged, control, [this](const QString& name) { Check(name); });
+        QObject::connect(control, &Control::PropertyChanged, control, [self = self_](const QString& name) {
+            if (*self)
+                (*self)->Check(name);
+        });
     }
 
     // Checks the properties `names` from the event loop after the control raised one of
@@ -37,7 +48,10 @@ public:
     template <class Control, class... Signals>
     void CheckOn(Control* control, const QStringList& names, Signals... events)
     {
-        (QObject::connect(control, events, control, [this, names] { CheckEach(names); }, Qt::QueuedConnection), ...);
+        (QObject::connect(control, events, control, [self = self_, names] {
+            if (*self)
+                (*self)->CheckEach(names);
+        }, Qt::QueuedConnection), ...);
     }
 
     // Checks every property when it goes out of scope, unless the control is gone by then:
@@ -73,6 +87,7 @@ private:
     // False when a handler deleted the control.
     bool CheckAt(std::size_t slot);
 
+    const std::shared_ptr<ChangeFollower*> self_ = std::make_shared<ChangeFollower*>(this);
     QPointer<QObject> control_;
     const QMetaObject* type_ = nullptr;
     std::vector<std::pair<int, QVariant>> values_; // property index, value last raised

@@ -40,7 +40,9 @@ WIDGET_FREE = ("storage", "shared", "controls/playback", "controls/character", "
 GUI_WIDGET_FREE = ("controls/playback", "controls/character", "qml")
 # What a widget-free character and its Qt Quick module may link, besides their own folders.
 CHARACTER_LINKS = {"hbplatform_core", "hbplatform_gui", "hbsound", "hbshared", "hbstorage", "hbstorage_pictures",
-                   "hbcfb", "hbspeech", "hbspeech_wire", "hbspeechd", "hbplayback", "hbcharacter"}
+                   "hbcfb", "hbspeech", "hbspeech_wire", "hbspeechd", "hbplayback", "hbcharacter",
+                   # the bubbles' outlines: Qt Gui paths, shared with the widget bubbles
+                   "hbbubbleoutline"}
 # Files directly in controls/: what everything may use, and what uses everything.
 INNER_TOP_FILES = {"controlfactory.cpp", "controlfactory.h", "hbctl.cpp"}
 INNER_TOP = 5
@@ -189,8 +191,10 @@ def check_links(targets):
             if not (folder[dep].startswith("controls/playback") or dep == "hbplatform_core"):
                 faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): playback needs no toolkit")
     for name, src, _ in targets:
-        # Qt's aggregates of every QML module's steps (all_qmltyperegistrations) are no part of it.
-        if not src.startswith(("controls/character", "qml")) or name.startswith(("all_", "qt_internal_")):
+        # Qt's aggregates of every QML module's steps (all_qmltyperegistrations) and its lint
+        # runs, which look at other modules too, are no part of it.
+        if not src.startswith(("controls/character", "qml")) or name.startswith(("all_", "qt_internal_")) \
+                or "_qmllint" in name:
             continue
         seen, todo = set(), list(depends[name])
         while todo:

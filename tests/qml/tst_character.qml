@@ -120,14 +120,24 @@ TestCase {
         compare(log.completed[0][1], Character.Done)
         tryVerify(function () { return !hbTest.bubbleShown(c) })
 
-        // Escape closes it without an answer.
+        // Escape presses the only button, as on the widget bubbles.
         var m = c.message("Still there?")
         tryVerify(function () { return hbTest.bubbleShown(c) })
         hbTest.keyToBubble(c, Qt.Key_Escape)
         tryVerify(function () { return log.completed.length === 2 })
         compare(log.completed[1][0], m)
-        compare(log.completed[1][1], Character.Cancelled)
-        compare(log.answers.length, 1)
+        compare(log.completed[1][1], Character.Done)
+        compare(log.answers[1], [m, 1])
+
+        // Stopping a message closes it without an answer.
+        var s = c.message("Shall I wait?", ["Yes", "No"], "question")
+        tryVerify(function () { return hbTest.bubbleShown(c) })
+        c.stop(s)
+        tryVerify(function () { return log.completed.length === 3 })
+        compare(log.completed[2][0], s)
+        compare(log.completed[2][1], Character.Cancelled)
+        compare(log.answers.length, 2)
+        tryVerify(function () { return !hbTest.bubbleShown(c) })
     }
 
     Component {
