@@ -35,10 +35,23 @@ QString TrimBlanks(const QString& text)
 // The control's character's file: the process's shared one, or its own.
 storage::Storage& Storage1(const hbctl::AssistantData& d) { return d.engine->Storage()->Storage1(); }
 
+// The file when one is open, else none; asks without making the storage form, and without the
+// failure a read of no file would raise (change signals read these details at construction).
+storage::Storage* OpenFile(const hbctl::AssistantData& d)
+{
+    hbctl::frmStorage* form = d.engine->ExistingStorage();
+    if (!form || !form->Storage1().Opened())
+        return nullptr;
+    return &form->Storage1();
+}
+
 QVariant ResText(const hbctl::AssistantData& d, const QString& stream)
 {
+    storage::Storage* file = OpenFile(d);
+    if (!file)
+        return QVariant();
     try {
-        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(d), QStringLiteral("INFO"), stream));
+        const QString t = TrimBlanks(storage::ReadStreamText(*file, QStringLiteral("INFO"), stream));
         if (QString(t).remove(QLatin1Char(' ')).isEmpty())
             return QVariant();
         return t;
@@ -49,8 +62,11 @@ QVariant ResText(const hbctl::AssistantData& d, const QString& stream)
 
 QVariant ResNumber(const hbctl::AssistantData& d, const QString& stream)
 {
+    storage::Storage* file = OpenFile(d);
+    if (!file)
+        return QVariant::fromValue<short>(0); // no file reads as an empty text: 0, not Null
     try {
-        const QString t = TrimBlanks(storage::ReadStreamText(Storage1(d), QStringLiteral("INFO"), stream));
+        const QString t = TrimBlanks(storage::ReadStreamText(*file, QStringLiteral("INFO"), stream));
         return QVariant::fromValue<short>(platform::ToInt16(platform::Val(t)));
     } catch (const std::exception&) {
         return QVariant(); // beyond 16 bits
@@ -153,9 +169,12 @@ QString HelpAssistent::ResourceError() const { return d->resourceError; }
 
 QVariant HelpAssistent::ResLegalBitmap() const
 {
+    storage::Storage* file = OpenFile(*d);
+    if (!file)
+        return QVariant();
     try {
         platform::Picture picture;
-        if (storage::ReadStreamPicture(Storage1(*d), QStringLiteral("INFO"), QStringLiteral("LegalBitmap"), picture))
+        if (storage::ReadStreamPicture(*file, QStringLiteral("INFO"), QStringLiteral("LegalBitmap"), picture))
             return picture.Image();
     } catch (const std::exception&) {
     }
