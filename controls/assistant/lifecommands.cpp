@@ -3,6 +3,7 @@
 #include "helpassistent_p.h"
 
 #include "controls/character/idle.h"
+#include "controls/character/requestkinds.h"
 #include "controls/character/requestqueue.h"
 #include "requests.h"
 
@@ -95,7 +96,7 @@ void HelpAssistent::Private::ClampToDesktop(const platform::RectPx& window, qint
 
 int HelpAssistent::Play(const QString& Name)
 {
-    return d->Enqueue(hbctl::MakePlayRequest(*d, Name));
+    return d->Enqueue(hbctl::MakePlayRequest(hbctl::PerformerFor(*d), Name));
 }
 
 int HelpAssistent::MoveTo(int x, int y, const QVariant& Speed)
@@ -104,19 +105,19 @@ int HelpAssistent::MoveTo(int x, int y, const QVariant& Speed)
     const double speed = Speed.isValid() ? Speed.toDouble(&ok) : kDefaultSpeedPx;
     if (!ok || !(speed > 0 && speed <= kMaxSpeedPx))
         return 0;
-    return d->Enqueue(hbctl::MakeMoveRequest(*d, x, y, speed));
+    return d->Enqueue(hbctl::MakeMoveRequest(hbctl::PerformerFor(*d), QPoint(x, y), speed));
 }
 
 int HelpAssistent::GestureAt(int x, int y)
 {
-    return d->Enqueue(hbctl::MakeGestureRequest(*d, x, y));
+    return d->Enqueue(hbctl::MakeGestureRequest(hbctl::PerformerFor(*d), QPoint(x, y)));
 }
 
 int HelpAssistent::Wait(double Seconds)
 {
     if (!(Seconds >= 0 && Seconds <= kMaxWaitSeconds))
         return 0;
-    return d->Enqueue(hbctl::MakeWaitRequest(Seconds));
+    return d->Enqueue(hbctl::MakeWaitRequest(static_cast<int>(std::llround(Seconds * 1000))));
 }
 
 int HelpAssistent::Show() { return d->Enqueue(hbctl::MakeShowRequest(*d)); }

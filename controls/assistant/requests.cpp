@@ -3,7 +3,6 @@
 #include "requests.h"
 #include "speakshow.h"
 
-#include "controls/character/glide.h"
 #include "helpassistent_p.h"
 #include "speech.h"
 #include "speech/speaker.h"
@@ -45,234 +44,79 @@ private:
     QList<QMetaObject::Connection> links_;
 };
 
-// Plays an animation to its end; one that repeats counts as done after one pass and goes on
-// playing, one that halts on a frame as done when it gets there.
-class PlayRequest : public Request {
+// What the shared requests (requestkinds.h) reach of the control: the window open when the
+// request starts, and the control's events.
+class ControlPerformer : public Performer {
 public:
-    PlayRequest(HelpAssistent* q, QString name) : q_(q), name_(std::move(name))
-    {
-        pass_.setSingleShot(true);
-        QObject::connect(&pass_, &QTimer::timeout, [this] {
-            links_.Drop();
-            Done();
-        });
-    }
-    void Cancel() override
-    {
-        links_.Drop();
-        pass_.stop();
-        StopPlayer(EngineOf(q_));
-    }
-
-protected:
-    // The animation to play; empty, with the reason in `why`, when there is none.
-    virtual QString Resolve(QString& why)
-    {
-        const QString name = AnimationNamed(q_, name_);
-        if (name.isEmpty())
-            why = QStringLiteral("the character has no animation \"%1\"").arg(name_);
-        return name;
-    }
-
-    void Start() override
-    {
-        frmAssi* window = OpenWindow(EngineOf(q_));
-        if (!window)
-            return Fail(NoWindow());
-        QString why;
-        const QString name = Resolve(why);
-        if (name.isEmpty())
-            return Fail(why);
-        // Another animation started by the host ends this one.
-        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationBegin, q_, [this] {
-            if (starting_)
-                return;
-            links_.Drop();
-            pass_.stop();
-            Finish(VelmoraHintbox::rsCancelled);
-        }));
-        starting_ = true;
-        const bool started = q_->ShowAnimation(name);
-        if (Orphaned())
-            return; // AnimationBegin's handler deleted the control
-        starting_ = false;
-        if (!started) {
-            links_.Drop();
-            return Fail(QStringLiteral("the animation \"%1\" could not be loaded").arg(name));
-        }
-        const int pass = PassWithoutEndMs(EngineOf(q_).Courses());
-        if (pass >= 0) {
-            pass_.start(pass);
-            return;
-        }
-        auto ended = [this] {
-            links_.Drop();
-            Done();
-        };
-        // The control that opened the window hears AnimationEnd; every control sharing the
-        // window hears from the window itself, once the tick is over.
-        links_.Add(QObject::connect(q_, &HelpAssistent::AnimationEnd, q_, ended));
-        if (window == OpenWindow(EngineOf(q_)))
-            links_.Add(QObject::connect(window, &frmAssi::AnimationFinished, q_, ended));
-    }
-
-    HelpAssistent* q_;
-    QString name_;
-
-private:
-    Links links_;
-    QTimer pass_;
-    bool starting_ = false;
-};
-
-class GestureRequest : public PlayRequest {
-public:
-    GestureRequest(HelpAssistent* q, int xTw, int yTw) : PlayRequest(q, QString()), x_(xTw), y_(yTw) {}
-
-protected:
-    QString Resolve(QString& why) override
-    {
-        frmAssi* w = OpenWindow(EngineOf(q_));
-        const QWidget* body = w->Picture1();
-        const QPoint centre = body->mapToGlobal(body->rect().center());
-        const QPoint target(platform::Screen::ToPixelsX(x_), platform::Screen::ToPixelsY(y_));
-        const QString wanted = DirectionAnimation(QStringLiteral("Gesture"), target.x() - centre.x(), target.y() - centre.y());
-        if (wanted.isEmpty()) {
-            why = QStringLiteral("the point is the character's centre: no direction to gesture in");
-            return QString();
-        }
-        const QString name = AnimationNamed(q_, wanted);
-        if (name.isEmpty())
-            why = QStringLiteral("the character has no animation \"%1\"").arg(wanted);
-        return name;
-    }
-
-private:
-    int x_, y_;
-};
-
-class MoveRequest : public Request {
-public:
-    MoveRequest(RequestContext& d, int xTw, int yTw, double speedPx) : d_(d), x_(xTw), y_(yTw), speed_(speedPx) {}
-    void Cancel() override
-    {
-        if (!glide_)
-            return;
-        glide_->Stop();
-        if (walking_)
-            StopPlayer(d_.Engine());
-    }
-    void AfterCancel() override
-    {
-        if (!glide_)
-            return;
-        QPointer<HelpAssistent> q(d_.Control());
-        if (walking_)
-            StandOnFirstFrame(d_.Engine());
-        if (q && window_ && moved_)
-            emit q->AssistIsMove();
-    }
-
-protected:
-    void Start() override
+    explicit ControlPerformer(RequestContext& d) : d_(d) {}
+    QString Prepare() override
     {
         window_ = OpenWindow(d_.Engine());
-        if (!window_)
-            return Fail(NoWindow());
-        qint64 nx = 0;
-        qint64 ny = 0;
-        QPoint from, to;
-        // The target as the window is now; once more after the walk has started, since the
-        // first animation of a file gives the window its size.
-        auto plan = [&] {
-            const platform::RectPx r = platform::WindowRect(window_);
-            nx = x_;
-            ny = y_;
-            if (d_.MoveOnlyDesktop())
-                AssistantData::ClampToDesktop(r, nx, ny);
-            from = QPoint(r.left, r.top);
-            to = QPoint(platform::Screen::ToPixelsX(static_cast<double>(nx)), platform::Screen::ToPixelsY(static_cast<double>(ny)));
-        };
-        plan();
-        emit d_.Control()->AssistBeforeMove();
-        if (Orphaned())
-            return;
-        if (!window_)
-            return Fail(NoWindow());
-        const QString walk = AnimationNamed(d_.Control(), DirectionAnimation(QStringLiteral("Move"), to.x() - from.x(), to.y() - from.y()));
-        walking_ = !walk.isEmpty() && d_.Control()->ShowAnimation(walk);
-        if (Orphaned())
-            return;
-        if (!window_)
-            return Fail(NoWindow());
-        plan();
-        window_->FollowBubble(true);
-        const double hz = window_->screen() ? window_->screen()->refreshRate() : 0;
-        glide_ = std::make_unique<Glide>(from, to, speed_, hz, [this](QPoint at) { Step(at); },
-                                         [this, nx, ny] { Arrive(nx, ny); });
-        glide_->Start();
+        return Lost();
     }
-
-private:
-    void Step(QPoint at)
+    QString Lost() const override { return window_ ? QString() : NoWindow(); }
+    QString AnimationNamed(const QString& name) const override { return hbctl::AnimationNamed(d_.Control(), name); }
+    bool StartAnimation(const QString& name) override { return d_.Control()->ShowAnimation(name); }
+    int PassWithoutEndMs() const override { return hbctl::PassWithoutEndMs(d_.Engine().Courses()); }
+    QMetaObject::Connection OnAnimationBegin(std::function<void()> heard) override
     {
-        if (Orphaned())
-            return;
-        if (!window_) {
-            glide_->Stop();
-            return Fail(NoWindow());
-        }
-        moved_ = true;
+        HelpAssistent* q = d_.Control();
+        return QObject::connect(q, &HelpAssistent::AnimationBegin, q, std::move(heard));
+    }
+    QList<QMetaObject::Connection> OnAnimationEnd(std::function<void()> heard) override
+    {
+        HelpAssistent* q = d_.Control();
+        // The control that opened the window hears AnimationEnd; every control sharing the
+        // window hears from the window itself, once the tick is over.
+        QList<QMetaObject::Connection> links{QObject::connect(q, &HelpAssistent::AnimationEnd, q, heard)};
+        if (window_ && window_ == OpenWindow(d_.Engine()))
+            links << QObject::connect(window_, &frmAssi::AnimationFinished, q, std::move(heard));
+        return links;
+    }
+    // Also while the control is destroyed: its engine outlives its queue.
+    void StopPlayer() override { hbctl::StopPlayer(d_.Engine()); }
+    void StandOnFirstFrame() override { hbctl::StandOnFirstFrame(d_.Engine()); }
+    QPoint BodyCentre() const override
+    {
+        const QWidget* body = window_->Picture1();
+        return body->mapToGlobal(body->rect().center());
+    }
+    QPoint PixelsOf(QPoint twips) const override
+    {
+        return {platform::Screen::ToPixelsX(twips.x()), platform::Screen::ToPixelsY(twips.y())};
+    }
+    // The target in twips, pulled onto the desktop with MoveOnlyDesktop for the window's size.
+    Walk PlanWalk(QPoint target) const override
+    {
+        const platform::RectPx r = platform::WindowRect(window_);
+        qint64 nx = target.x();
+        qint64 ny = target.y();
+        if (d_.MoveOnlyDesktop())
+            AssistantData::ClampToDesktop(r, nx, ny);
+        const QPoint to(platform::Screen::ToPixelsX(static_cast<double>(nx)),
+                        platform::Screen::ToPixelsY(static_cast<double>(ny)));
+        return {QPoint(r.left, r.top), to, QPoint(static_cast<int>(nx), static_cast<int>(ny))};
+    }
+    void BeforeMove() override { emit d_.Control()->AssistBeforeMove(); }
+    void WalkStarts() override { window_->FollowBubble(true); }
+    void StepTo(QPoint at) override
+    {
         window_->Move(static_cast<double>(at.x()) * platform::Screen::TwipsPerPixelX(),
                       static_cast<double>(at.y()) * platform::Screen::TwipsPerPixelY());
         window_->FollowBubble(); // a host bubble form lays itself out: host code runs
     }
-    void Arrive(qint64 nx, qint64 ny)
+    // The target as AssistMove would set it, to the twip.
+    void ArriveAt(QPoint end) override
     {
-        if (Orphaned())
-            return; // the last step's host code deleted the control
-        if (!window_)
-            return Fail(NoWindow());
-        // The target as AssistMove would set it, to the twip.
-        window_->Move(static_cast<double>(nx), static_cast<double>(ny));
+        window_->Move(static_cast<double>(end.x()), static_cast<double>(end.y()));
         window_->FollowBubble();
-        if (Orphaned())
-            return;
-        if (walking_)
-            StandOnFirstFrame(d_.Engine()); // events run
-        if (Orphaned())
-            return;
-        if (!window_)
-            return Fail(NoWindow());
-        emit d_.Control()->AssistIsMove();
-        Done();
     }
-
-    RequestContext& d_;
-    int x_, y_;
-    double speed_;
-    QPointer<frmAssi> window_;
-    std::unique_ptr<Glide> glide_;
-    bool walking_ = false;
-    bool moved_ = false;
-};
-
-class WaitRequest : public Request {
-public:
-    explicit WaitRequest(double seconds) : ms_(static_cast<int>(std::llround(seconds * 1000)))
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Done(); });
-    }
-    void Cancel() override { timer_.stop(); }
-    bool NeedsWindow() const override { return false; }
-
-protected:
-    void Start() override { timer_.start(ms_); }
+    void Moved() override { emit d_.Control()->AssistIsMove(); }
+    double RefreshRate() const override { return window_ && window_->screen() ? window_->screen()->refreshRate() : 0; }
 
 private:
-    int ms_;
-    QTimer timer_;
+    RequestContext& d_;
+    QPointer<frmAssi> window_;
 };
 
 class ShowRequest : public Request {
@@ -484,19 +328,7 @@ QString AnimationNamed(HelpAssistent* q, const QString& name)
     return QString();
 }
 
-std::unique_ptr<Request> MakePlayRequest(RequestContext& d, const QString& name)
-{
-    return std::make_unique<PlayRequest>(d.Control(), name);
-}
-std::unique_ptr<Request> MakeGestureRequest(RequestContext& d, int xTw, int yTw)
-{
-    return std::make_unique<GestureRequest>(d.Control(), xTw, yTw);
-}
-std::unique_ptr<Request> MakeMoveRequest(RequestContext& d, int xTw, int yTw, double speedPx)
-{
-    return std::make_unique<MoveRequest>(d, xTw, yTw, speedPx);
-}
-std::unique_ptr<Request> MakeWaitRequest(double seconds) { return std::make_unique<WaitRequest>(seconds); }
+std::unique_ptr<Performer> PerformerFor(RequestContext& d) { return std::make_unique<ControlPerformer>(d); }
 std::unique_ptr<Request> MakeShowRequest(RequestContext& d) { return std::make_unique<ShowRequest>(d); }
 std::unique_ptr<Request> MakeHideRequest(RequestContext& d) { return std::make_unique<HideRequest>(d); }
 std::unique_ptr<Request> MakeSpeakRequest(RequestContext& d, const QString& text)

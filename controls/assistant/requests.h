@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The kinds of request that the assistant's queue runs, and the choice of animation by
-// direction that walking and gesturing share.
+// The kinds of request that only the assistant's queue runs, and what the kinds it shares
+// with the widget-free character (controls/character/requestkinds.h) act on.
 
 #include "helpassistent.h"
 #include "characterplay.h"
 #include "controls/character/courseplay.h"
+#include "controls/character/performer.h"
 #include "controls/character/requestqueue.h"
 
 #include <QPoint>
@@ -49,10 +50,8 @@ protected:
 // empty when there is none.
 QString AnimationNamed(HelpAssistent* q, const QString& name);
 
-std::unique_ptr<Request> MakePlayRequest(RequestContext& d, const QString& name);
-std::unique_ptr<Request> MakeGestureRequest(RequestContext& d, int xTw, int yTw);
-std::unique_ptr<Request> MakeMoveRequest(RequestContext& d, int xTw, int yTw, double speedPx);
-std::unique_ptr<Request> MakeWaitRequest(double seconds);
+// What the shared kinds of request (Play, GestureAt, MoveTo; points in twips) act on.
+std::unique_ptr<Performer> PerformerFor(RequestContext& d);
 std::unique_ptr<Request> MakeShowRequest(RequestContext& d);
 std::unique_ptr<Request> MakeHideRequest(RequestContext& d);
 std::unique_ptr<Request> MakeSpeakRequest(RequestContext& d, const QString& text);

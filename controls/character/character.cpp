@@ -7,6 +7,7 @@
 #include "glide.h"
 #include "idle.h"
 #include "mouthset.h"
+#include "requestkinds.h"
 
 #include "controls/playback/animationview.h"
 #include "controls/playback/bitmapsdefs.h"
@@ -90,24 +91,6 @@ public:
     bool Stop() override { return platform::Sound::Stop(); }
 };
 
-class WaitRequest : public Request {
-public:
-    explicit WaitRequest(int ms) : ms_(std::max(0, ms))
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Done(); });
-    }
-    void Cancel() override { timer_.stop(); }
-    bool NeedsWindow() const override { return false; }
-
-protected:
-    void Start() override { timer_.start(ms_); }
-
-private:
-    int ms_;
-    QTimer timer_;
-};
-
 } // namespace
 
 struct Character::Impl : public AnimationView, public IdleContext {
@@ -168,153 +151,37 @@ struct Character::Impl : public AnimationView, public IdleContext {
 
 // ---- requests -------------------------------------------------------------------------------
 
-// Plays an animation to its end; one that repeats counts as done after one pass, one that
-// halts on a frame of time 0 when it gets there. Another animation started meanwhile ends it.
-class Character::PlayRequest : public Request {
+// What the shared requests (requestkinds.h) reach of the character.
+class Character::Acting : public Performer {
 public:
-    PlayRequest(Character& c, QString name) : c_(c), name_(std::move(name))
+    explicit Acting(Character& c) : c_(c) {}
+    QString Prepare() override { return Lost(); }
+    QString Lost() const override { return c_.IsOpen() ? QString() : NoFile(); }
+    QString AnimationNamed(const QString& name) const override { return c_.AnimationNamed(name); }
+    bool StartAnimation(const QString& name) override { return c_.PlayNow(name); }
+    int PassWithoutEndMs() const override { return hbctl::PassWithoutEndMs(c_.d->courses); }
+    QMetaObject::Connection OnAnimationBegin(std::function<void()> heard) override
     {
-        pass_.setSingleShot(true);
-        QObject::connect(&pass_, &QTimer::timeout, [this] { End(); });
+        return QObject::connect(&c_, &Character::AnimationBegin, &c_, std::move(heard));
     }
-    ~PlayRequest() override { Drop(); }
-    void Cancel() override
+    QList<QMetaObject::Connection> OnAnimationEnd(std::function<void()> heard) override
     {
-        Drop();
-        pass_.stop();
-        if (!Orphaned())
-            c_.StopAnimation();
+        return {QObject::connect(&c_, &Character::AnimationEnd, &c_, std::move(heard))};
     }
+    // Inside ~Character too: the player is still there while the queue goes.
+    void StopPlayer() override { c_.StopAnimation(); }
+    void StandOnFirstFrame() override { c_.StandOnFirstFrame(); }
+    QPoint BodyCentre() const override
+    {
+        return c_.stage_.Position() + QPoint(c_.frameSize_.width() / 2, c_.frameSize_.height() / 2);
+    }
+    Walk PlanWalk(QPoint target) const override { return {c_.stage_.Position(), target, target}; }
+    void StepTo(QPoint topLeftPx) override { c_.stage_.MoveTo(topLeftPx); }
+    void ArriveAt(QPoint end) override { c_.stage_.MoveTo(end); }
+    double RefreshRate() const override { return c_.stage_.RefreshRate(); }
 
-protected:
-    virtual QString Resolve(QString& why)
-    {
-        const QString name = c_.AnimationNamed(name_);
-        if (name.isEmpty())
-            why = QStringLiteral("the character has no animation \"%1\"").arg(name_);
-        return name;
-    }
-    void Start() override
-    {
-        if (!c_.IsOpen())
-            return Fail(NoFile());
-        QString why;
-        const QString name = Resolve(why);
-        if (name.isEmpty())
-            return Fail(why);
-        links_ << QObject::connect(&c_, &Character::AnimationBegin, &c_, [this] {
-            if (starting_)
-                return;
-            Drop();
-            pass_.stop();
-            Finish(VelmoraHintbox::rsCancelled);
-        });
-        starting_ = true;
-        const bool started = c_.PlayNow(name);
-        if (Orphaned())
-            return; // AnimationBegin's handler deleted the character
-        starting_ = false;
-        if (!started) {
-            Drop();
-            return Fail(QStringLiteral("the animation \"%1\" could not be loaded").arg(name));
-        }
-        const int pass = hbctl::PassWithoutEndMs(c_.d->courses);
-        if (pass >= 0)
-            return pass_.start(pass);
-        links_ << QObject::connect(&c_, &Character::AnimationEnd, &c_, [this] { End(); });
-    }
+private:
     Character& c_;
-
-private:
-    void End()
-    {
-        Drop();
-        Done();
-    }
-    void Drop()
-    {
-        for (const auto& link : std::as_const(links_))
-            QObject::disconnect(link);
-        links_.clear();
-    }
-    QString name_;
-    QList<QMetaObject::Connection> links_;
-    QTimer pass_;
-    bool starting_ = false;
-};
-
-// Plays the file's Gesture… animation for the direction from the body's centre to a point.
-class Character::GestureRequest : public Character::PlayRequest {
-public:
-    GestureRequest(Character& c, QPoint at) : PlayRequest(c, QString()), at_(at) {}
-
-protected:
-    QString Resolve(QString& why) override
-    {
-        const QPoint centre = c_.stage_.Position() + QPoint(c_.frameSize_.width() / 2, c_.frameSize_.height() / 2);
-        const QString wanted = DirectionAnimation(QStringLiteral("Gesture"), at_.x() - centre.x(), at_.y() - centre.y());
-        if (wanted.isEmpty()) {
-            why = QStringLiteral("the point is the character's centre: no direction to gesture in");
-            return QString();
-        }
-        const QString name = c_.AnimationNamed(wanted);
-        if (name.isEmpty())
-            why = QStringLiteral("the character has no animation \"%1\"").arg(wanted);
-        return name;
-    }
-
-private:
-    QPoint at_;
-};
-
-// Walks in a straight line: the Move… animation of the direction plays (when the file has
-// it) while the character glides; at the end it stands on the walk's first frame.
-class Character::MoveRequest : public Request {
-public:
-    MoveRequest(Character& c, QPoint to, double speed) : c_(c), to_(to), speed_(speed) {}
-    void Cancel() override
-    {
-        if (glide_)
-            glide_->Stop();
-        if (walking_ && !Orphaned())
-            c_.StopAnimation();
-    }
-    void AfterCancel() override
-    {
-        if (walking_ && !Orphaned())
-            c_.StandOnFirstFrame();
-    }
-
-protected:
-    void Start() override
-    {
-        if (!c_.IsOpen())
-            return Fail(NoFile());
-        const QPoint from = c_.stage_.Position();
-        const QString walk = c_.AnimationNamed(DirectionAnimation(QStringLiteral("Move"), to_.x() - from.x(), to_.y() - from.y()));
-        walking_ = !walk.isEmpty() && c_.PlayNow(walk);
-        if (Orphaned())
-            return;
-        const double speed = std::isfinite(speed_) && speed_ > 0 ? speed_ : 400;
-        glide_ = std::make_unique<Glide>(
-            c_.stage_.Position(), to_, speed, Glide::UsableRefresh(c_.stage_.RefreshRate()),
-            [this](QPoint at) { c_.stage_.MoveTo(at); }, [this] { Arrive(); });
-        glide_->Start();
-    }
-
-private:
-    void Arrive()
-    {
-        c_.stage_.MoveTo(to_);
-        if (walking_)
-            c_.StandOnFirstFrame();
-        Done();
-    }
-    Character& c_;
-    QPoint to_;
-    double speed_;
-    std::unique_ptr<Glide> glide_;
-    bool walking_ = false;
 };
 
 // An utterance on the process's speaker, shown in a speak bubble that fills in word by word.
@@ -743,14 +610,18 @@ void Character::HideBubbleLater(qsizetype length)
     d->bubbleHide.start(static_cast<int>(ms));
 }
 
-int Character::Play(const QString& name) { return queue_.Add(std::make_unique<PlayRequest>(*this, name)); }
+int Character::Play(const QString& name) { return queue_.Add(MakePlayRequest(std::make_unique<Acting>(*this), name)); }
 
 int Character::MoveTo(const QPoint& topLeft, double speedPxPerSecond)
 {
-    return queue_.Add(std::make_unique<MoveRequest>(*this, topLeft, speedPxPerSecond));
+    const double speed = std::isfinite(speedPxPerSecond) && speedPxPerSecond > 0 ? speedPxPerSecond : 400;
+    return queue_.Add(MakeMoveRequest(std::make_unique<Acting>(*this), topLeft, speed));
 }
 
-int Character::GestureAt(const QPoint& point) { return queue_.Add(std::make_unique<GestureRequest>(*this, point)); }
+int Character::GestureAt(const QPoint& point)
+{
+    return queue_.Add(MakeGestureRequest(std::make_unique<Acting>(*this), point));
+}
 
 int Character::Speak(const QString& text) { return queue_.Add(std::make_unique<SpeakRequest>(*this, text)); }
 
@@ -759,7 +630,7 @@ int Character::Think(const QString& text)
     return queue_.Add(std::make_unique<BubbleRequest>(*this, CharacterStage::Bubble::Think, text, QStringList(), QString()));
 }
 
-int Character::Wait(int ms) { return queue_.Add(std::make_unique<WaitRequest>(ms)); }
+int Character::Wait(int ms) { return queue_.Add(MakeWaitRequest(ms)); }
 
 int Character::Message(const QString& text, const QStringList& buttons, const QString& icon)
 {

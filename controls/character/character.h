@@ -152,9 +152,7 @@ signals:
 private:
     struct Impl;
     friend struct Impl;
-    class PlayRequest;
-    class GestureRequest;
-    class MoveRequest;
+    class Acting;
     class SpeakRequest;
     class BubbleRequest;
 

@@ -52,6 +52,9 @@ public:
     // The queue (and the control with it) was deleted under the request, by a host handler
     // that ran inside its work: nothing but the request's own members may be touched.
     bool Orphaned() const { return orphaned_; }
+    // The request has ended: reported, cancelled (by a host handler inside its work, say) or
+    // orphaned. Work still on the stack stops.
+    bool Over() const { return !finish_; }
 
 protected:
     virtual void Start() = 0;
