@@ -299,6 +299,20 @@ private:
     QWidget* victim_;
 };
 
+// Runs a host's code from a signal, whatever it carries.
+class Handler : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Handler(std::function<void()> run) : run_(std::move(run)) {}
+
+public slots:
+    void Fire() { run_(); }
+
+private:
+    std::function<void()> run_;
+};
+
 void ConnectToDeleter(QWidget* control, const QMetaMethod& signal, Deleter* deleter)
 {
     ASSERT_TRUE(QObject::connect(control, signal, deleter,
@@ -346,6 +360,46 @@ TEST_P(ControlProperties, AHandlerMayDeleteTheControlWhileItReadsSettings)
     GetParam().read(control.data(), bag);
     EXPECT_TRUE(control.isNull());
     EXPECT_EQ(deleter.calls, 1);
+}
+
+// A handler of one change signal changes another setting, and a handler of that one deletes
+// the control: the report under way when the first handler returns stops there, after a
+// setter and while reading settings (with more changes still to tell).
+TEST_P(ControlProperties, AHandlerMayDeleteTheControlFromANestedChange)
+{
+    const Setting& first = GetParam().settings.front();
+    const Setting& second = GetParam().settings.back();
+    // Saved settings that leave the second one as it is.
+    PropertyBag bag;
+    {
+        std::unique_ptr<QWidget> source(GetParam().make());
+        for (const Setting& s : GetParam().settings)
+            if (&s != &second) {
+                ASSERT_TRUE(source->setProperty(s.name, s.value)) << s.name;
+            }
+        GetParam().write(source.get(), bag);
+    }
+    for (const bool reading : {false, true}) {
+        SCOPED_TRACE(reading ? "reading settings" : "setter");
+        QPointer<QWidget> control(GetParam().make());
+        Deleter deleter(control);
+        int firstCalls = 0;
+        Handler changeSecond([&] {
+            ++firstCalls;
+            control->setProperty(second.name, second.value);
+        });
+        ASSERT_TRUE(QObject::connect(control, PropertyOf(control, first.name).notifySignal(), &changeSecond,
+                                     changeSecond.metaObject()->method(
+                                         changeSecond.metaObject()->indexOfSlot("Fire()"))));
+        ConnectToDeleter(control, PropertyOf(control, second.name).notifySignal(), &deleter);
+        if (reading)
+            GetParam().read(control.data(), bag);
+        else
+            PropertyOf(control, first.name).write(control.data(), first.value);
+        EXPECT_TRUE(control.isNull());
+        EXPECT_EQ(firstCalls, 1);
+        EXPECT_EQ(deleter.calls, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlProperties, testing::ValuesIn(Cases()),
