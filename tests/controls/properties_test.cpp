@@ -435,6 +435,20 @@ TEST(BubbleProperties, ChangesTheControlMakesItselfAreSignalled)
     EXPECT_EQ(spies.of("TopVisible").count(), 0);
 }
 
+// A change told from the event loop (showing paints the bubble) is a host's event like any
+// other: its handler may delete the bubble.
+TEST(BubbleProperties, AHandlerMayDeleteTheBubbleFromTheEventLoop)
+{
+    QPointer<QWidget> bubble(new HelpBubble);
+    bubble->resize(200, 300);
+    Deleter deleter(bubble);
+    ConnectToDeleter(bubble, PropertyOf(bubble, "WidthVisible").notifySignal(), &deleter);
+    bubble->show();
+    EXPECT_FALSE(bubble.isNull()) << "told inside the toolkit's show";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bubble.isNull(); }));
+    EXPECT_EQ(deleter.calls, 1);
+}
+
 // The assistant's settings that are not saved, and a setting that moves another along.
 TEST(AssistantProperties, ObjectsAndDependentSettingsAreSignalled)
 {
