@@ -773,19 +773,26 @@ void frmAssi::PaintFloating(QWidget* on)
     }
     // Without per-pixel alpha the shape cuts the body out; its pixels stay solid.
     QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
+    QRegion shape;
     if (!frame2x.isNull()) {
+        // The shape from the double-size drawing: the normal one's outline differs in detail.
+        shape = floating::MaskOf(floating::Cutout(frame2x, strip2x_, 2 * sx, floating::KeyOf(strip2x_)), 2);
         frame2x.setDevicePixelRatio(2.0);
         p.drawImage(QRectF(0, 0, frame2x.width() / 2.0, frame2x.height() / 2.0), frame2x);
     } else {
+        shape = floating::MaskOf(cut);
         p.drawImage(QRectF(0, 0, drawn.width(), drawn.height()), drawn);
     }
-    const QRegion shape = floating::MaskOf(cut).translated(on->mapTo(this, QPoint(0, 0)));
+    shape.translate(on->mapTo(this, QPoint(0, 0)));
     if (shape != shape_) {
         shape_ = shape;
-        // Not from inside a paint: the new shape repaints the window.
+        // Not from inside a paint. This paint was clipped to the old shape, so what the new
+        // one adds is drawn again.
         QTimer::singleShot(0, this, [this, shape] {
-            if (floating_ && !translucent_ && shape_ == shape)
-                setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+            if (!floating_ || translucent_ || shape_ != shape)
+                return;
+            setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+            picture1_->update();
         });
     }
 }
