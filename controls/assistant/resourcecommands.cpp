@@ -77,7 +77,7 @@ QVariant ResNumber(const hbctl::AssistantData& d, const QString& stream)
 
 bool HelpAssistent::OpenResource(const QString& FileName)
 {
-    const hbctl::ChangeFollower::CheckOnExit tell(d->changes); // the file's details changed
+    const hbctl::ChangeReport tell(d->changes); // the file's details changed
     d->ApplyOwnWindow();
     d->openedFile.clear();
     try {
@@ -102,7 +102,7 @@ bool HelpAssistent::OpenResource(const QString& FileName)
 
 bool HelpAssistent::CloseResource()
 {
-    const hbctl::ChangeFollower::CheckOnExit tell(d->changes);
+    const hbctl::ChangeReport tell(d->changes);
     d->openedFile.clear();
     try {
         Storage1(*d).Close();

@@ -6,7 +6,7 @@
 #include "mirror.h"
 
 #include "controls/common/aboutbox.h"
-#include "controls/common/changereport.h"
+#include "controls/common/changefollower.h"
 #include "platform/colour.h"
 #include "platform/control.h"
 #include "platform/events.h"
@@ -92,7 +92,7 @@ public:
     void Changed(const char* name) { changes.Mark(name); }
 
     HelpBubble* q;
-    hbctl::ChangeState changes;
+    hbctl::ChangeFollower changes;
     hbctl::BubbleShape shape;
     hbctl::BubbleShape painted; // the shape that Picture1 shows
     bool paintedMirrored = false;
@@ -121,7 +121,7 @@ HelpBubble::HelpBubble(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
             (old->focusPolicy() & Qt::TabFocus))
             old->setFocus(Qt::OtherFocusReason);
     });
-    d->changes.Start(this, staticMetaObject);
+    d->changes.Start(this);
 }
 
 HelpBubble::~HelpBubble() = default;
@@ -130,7 +130,7 @@ quint32 HelpBubble::BackColor() const { return d->shape.backColor; }
 
 void HelpBubble::setBackColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     if (IsMaskColour(value))
         return;
     d->shape.backColor = value;
@@ -142,7 +142,7 @@ quint32 HelpBubble::RectangleColor() const { return d->shape.rectangleColor; }
 
 void HelpBubble::setRectangleColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     if (IsMaskColour(value))
         return;
     d->shape.rectangleColor = value;
@@ -154,7 +154,7 @@ int HelpBubble::Radius() const { return d->shape.radius; }
 
 void HelpBubble::setRadius(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     double v = platform::ToInt16(value);
     const double h = static_cast<double>(platform::RoundHalfEven(platform::HeightOf(this) - platform::Screen::TwipsPerPixelY()));
     if (v > h / 2)
@@ -168,7 +168,7 @@ int HelpBubble::TriangleHeight() const { return d->shape.triangleHeight; }
 
 void HelpBubble::setTriangleHeight(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->shape.triangleHeight = value;
     d->Changed("TriangleHeight");
     d->PaintBubble();
@@ -178,7 +178,7 @@ int HelpBubble::TriangleWidth() const { return d->shape.triangleWidth; }
 
 void HelpBubble::setTriangleWidth(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->shape.triangleWidth = value;
     d->Changed("TriangleWidth");
     d->PaintBubble();
@@ -196,7 +196,7 @@ void HelpBubble::setStyle(int value)
     const QPointer<HelpBubble> self(this);
     const int old = d->shape.style;
     {
-        const hbctl::ChangeReport report(this, d->changes);
+        const hbctl::ChangeReport report(d->changes);
         d->shape.style = value;
         d->Changed("Style");
         d->PaintBubble();
@@ -214,7 +214,7 @@ int HelpBubble::HeightVisible() const { return platform::ToInt16(static_cast<dou
 
 void HelpBubble::Refresh()
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->ApplyAutoSize();
     d->PaintBubble();
     platform::DoEvents();
@@ -224,7 +224,7 @@ int HelpBubble::OffSet() const { return d->shape.offSet; }
 
 void HelpBubble::setOffSet(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->shape.offSet = value;
     d->Changed("OffSet");
     d->PaintBubble();
@@ -264,7 +264,7 @@ bool HelpBubble::AutoSize() const { return d->autoSize; }
 
 void HelpBubble::setAutoSize(bool value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->autoSize = value;
     d->Changed("AutoSize");
     d->ApplyAutoSize();
@@ -293,7 +293,7 @@ QImage HelpBubble::MouseIcon() const { return d->mouseIcon; }
 
 void HelpBubble::setMouseIcon(const QImage& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->mouseIcon = value;
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MouseIcon");
@@ -308,7 +308,7 @@ void HelpBubble::setMousePointer(VelmoraHintbox::MousePointers value) { setMouse
 
 void HelpBubble::setMousePointer(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->mousePointer = platform::ToInt16(value);
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MousePointer");
@@ -316,7 +316,7 @@ void HelpBubble::setMousePointer(int value)
 
 void HelpBubble::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->shape.backColor = ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor)));
     d->shape.rectangleColor = ToColour(bag.ReadProperty(QStringLiteral("RectangleColor"), Long(kDefaultRectangleColor)));
     d->shape.radius = platform::ToInt16(bag.ReadProperty(QStringLiteral("Radius"), kDefaultRadius).toDouble());

@@ -235,7 +235,7 @@ HelpButton::HelpButton(QWidget* parent) : QWidget(parent), d(std::make_unique<He
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     hbctl::a11y::Install();
-    d->changes.Start(this, staticMetaObject);
+    d->changes.Start(this);
 }
 
 HelpButton::~HelpButton()
@@ -247,7 +247,7 @@ QString HelpButton::Caption() const { return d->Label1->Caption(); }
 
 void HelpButton::setCaption(const QString& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     if (shared::CountOf(value, QStringLiteral("|")) > 1)
         return;
     d->Label1->setCaption(value);
@@ -261,7 +261,7 @@ void HelpButton::setAligment(VelmoraHintbox::AligmentTyp value) { setAligment(st
 
 void HelpButton::setAligment(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->alignment = value;
     d->ChangedAndRefresh("Aligment");
 }
@@ -270,21 +270,21 @@ quint32 HelpButton::BackColor() const { return d->surface.BackColor(); }
 
 void HelpButton::setBackColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->surface.setBackColor(value);
     d->ChangedAndRefresh("BackColor");
 }
 
 void HelpButton::Refresh(bool Zwang)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Repaint(Zwang);
 }
 
 quint32 HelpButton::ButtonColor() const { return d->buttonColor; }
 void HelpButton::setButtonColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->buttonColor = value;
     d->ChangedAndRefresh("ButtonColor");
 }
@@ -292,7 +292,7 @@ void HelpButton::setButtonColor(quint32 value)
 quint32 HelpButton::BorderColor() const { return d->borderColor; }
 void HelpButton::setBorderColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->borderColor = value;
     d->ChangedAndRefresh("BorderColor");
 }
@@ -300,7 +300,7 @@ void HelpButton::setBorderColor(quint32 value)
 quint32 HelpButton::HightLightColor1() const { return d->hightLightColor1; }
 void HelpButton::setHightLightColor1(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->hightLightColor1 = value;
     d->ChangedAndRefresh("HightLightColor1");
 }
@@ -308,7 +308,7 @@ void HelpButton::setHightLightColor1(quint32 value)
 quint32 HelpButton::HightLightColor2() const { return d->hightLightColor2; }
 void HelpButton::setHightLightColor2(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->hightLightColor2 = value;
     d->ChangedAndRefresh("HightLightColor2");
 }
@@ -321,7 +321,7 @@ VelmoraHintbox::MousePointers HelpButton::MousePointer() const
 void HelpButton::setMousePointer(VelmoraHintbox::MousePointers value) { setMousePointer(static_cast<int>(value)); }
 void HelpButton::setMousePointer(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->mousePointer = platform::ToInt16(value);
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MousePointer");
@@ -330,7 +330,7 @@ void HelpButton::setMousePointer(int value)
 QImage HelpButton::MouseIcon() const { return d->mouseIcon; }
 void HelpButton::setMouseIcon(const QImage& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->mouseIcon = value;
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MouseIcon");
@@ -339,7 +339,7 @@ void HelpButton::setMouseIcon(const QImage& value)
 QFont HelpButton::Font() const { return d->Label1->font(); }
 void HelpButton::setFont(const QFont& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Label1->setFont(value);
     d->ChangedAndRefresh("Font");
 }
@@ -347,7 +347,7 @@ void HelpButton::setFont(const QFont& value)
 quint32 HelpButton::FontColor() const { return d->fontColor; }
 void HelpButton::setFontColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->fontColor = value;
     d->ChangedAndRefresh("FontColor");
 }
@@ -355,7 +355,7 @@ void HelpButton::setFontColor(quint32 value)
 quint32 HelpButton::FontGrayColor() const { return d->fontGrayColor; }
 void HelpButton::setFontGrayColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->fontGrayColor = value;
     d->ChangedAndRefresh("FontGrayColor");
 }
@@ -363,7 +363,7 @@ void HelpButton::setFontGrayColor(quint32 value)
 bool HelpButton::Enable() const { return d->enable; }
 void HelpButton::setEnable(bool value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->enable = value;
     d->Changed("Enable");
     setEnabled(value);
@@ -380,7 +380,7 @@ void HelpButton::setEnable(bool value)
 bool HelpButton::AutoRefresh() const { return d->autoRefresh; }
 void HelpButton::setAutoRefresh(bool value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->autoRefresh = value;
     d->Changed("AutoRefresh");
 }
@@ -388,7 +388,7 @@ void HelpButton::setAutoRefresh(bool value)
 quint32 HelpButton::FocusColor() const { return d->Shape1->BorderColor(); }
 void HelpButton::setFocusColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Shape1->setBorderColor(value);
     d->Changed("FocusColor");
 }
@@ -399,7 +399,7 @@ void HelpButton::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
 void HelpButton::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->surface.setBackColor(ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor))));
     d->buttonColor = ToColour(bag.ReadProperty(QStringLiteral("ButtonColor"), Long(kDefaultButtonColor)));
     d->borderColor = ToColour(bag.ReadProperty(QStringLiteral("BorderColor"), Long(kDefaultBorderColor)));

@@ -7,7 +7,7 @@
 
 #include "bmptrans.h"
 
-#include "controls/common/changereport.h"
+#include "controls/common/changefollower.h"
 #include "controls/common/privateof.h"
 
 #include "platform/picture.h"
@@ -37,7 +37,7 @@ public:
     void ChangedAndRefresh(const char* name);
 
     HelpButton* q;
-    hbctl::ChangeState changes;
+    hbctl::ChangeFollower changes;
     platform::Surface surface;
     // The surface at the screen's device pixel ratio when that is above 1: the art scaled
     // smoothly, the caption drawn at device resolution. Null at 1x.

@@ -247,7 +247,7 @@ HelpLabel::HelpLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Help
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     hbctl::a11y::Install();
-    d->changes.Start(this, staticMetaObject);
+    d->changes.Start(this);
 }
 
 HelpLabel::~HelpLabel()
@@ -257,7 +257,7 @@ HelpLabel::~HelpLabel()
 
 void HelpLabel::Refresh(bool Zwang, bool Cleaning)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     Q_UNUSED(Zwang);
     d->Repaint(Cleaning);
 }
@@ -268,7 +268,7 @@ void HelpLabel::setStyle(VelmoraHintbox::LabelStyleTyp value) { setStyle(static_
 
 void HelpLabel::setStyle(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->style = value;
     d->Changed("Style");
     d->LoadIcons();
@@ -279,7 +279,7 @@ quint32 HelpLabel::BackColor() const { return d->surface.BackColor(); }
 
 void HelpLabel::setBackColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->surface.setBackColor(value);
     d->Changed("BackColor");
     d->Repaint(true);
@@ -289,7 +289,7 @@ QImage HelpLabel::MouseIcon() const { return d->mouseIcon; }
 
 void HelpLabel::setMouseIcon(const QImage& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->mouseIcon = value;
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MouseIcon");
@@ -304,7 +304,7 @@ void HelpLabel::setMousePointer(VelmoraHintbox::MousePointers value) { setMouseP
 
 void HelpLabel::setMousePointer(int value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->mousePointer = platform::ToInt16(value);
     platform::ApplyMousePointer(this, d->mousePointer, d->mouseIcon);
     d->Changed("MousePointer");
@@ -314,7 +314,7 @@ QString HelpLabel::Caption() const { return d->Label1->Caption(); }
 
 void HelpLabel::setCaption(const QString& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Label1->setCaption(value);
     hbctl::a11y::NameChanged(this);
     d->Changed("Caption");
@@ -325,7 +325,7 @@ QFont HelpLabel::Font() const { return d->Label1->font(); }
 
 void HelpLabel::setFont(const QFont& value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Label1->setFont(value);
     d->Changed("Font");
     d->Repaint(true);
@@ -335,7 +335,7 @@ quint32 HelpLabel::FontColor() const { return d->Label1->ForeColor(); }
 
 void HelpLabel::setFontColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Label1->setForeColor(value);
     d->Changed("FontColor");
     d->Repaint(true);
@@ -345,7 +345,7 @@ quint32 HelpLabel::FocusColor() const { return d->Shape1->BorderColor(); }
 
 void HelpLabel::setFocusColor(quint32 value)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->Shape1->setBorderColor(value);
     d->Changed("FocusColor");
 }
@@ -356,7 +356,7 @@ void HelpLabel::ShowAboutBox() { hbctl::ShowAboutBox(this); }
 
 void HelpLabel::ReadProperties(const VelmoraHintbox::PropertyBag& bag)
 {
-    const hbctl::ChangeReport report(this, d->changes);
+    const hbctl::ChangeReport report(d->changes);
     d->style = platform::ToInt32(bag.ReadProperty(QStringLiteral("Style"), 0).toDouble());
     d->surface.setBackColor(ToColour(bag.ReadProperty(QStringLiteral("BackColor"), Long(kDefaultBackColor))));
     setMouseIcon(bag.ReadProperty(QStringLiteral("MouseIcon")).value<QImage>());

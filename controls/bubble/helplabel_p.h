@@ -5,7 +5,7 @@
 
 #include "helplabel.h"
 
-#include "controls/common/changereport.h"
+#include "controls/common/changefollower.h"
 #include "controls/common/privateof.h"
 
 #include "platform/picture.h"
@@ -37,7 +37,7 @@ public:
     int IconIndex() const { return !hover ? 1 : pressed ? 0 : 2; }
 
     HelpLabel* q;
-    hbctl::ChangeState changes;
+    hbctl::ChangeFollower changes;
     platform::Surface surface;
     // The surface at the screen's device pixel ratio when that is above 1: the icons
     // scaled smoothly, the caption drawn at device resolution. Null at 1x.

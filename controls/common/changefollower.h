@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Per-property change signals for a control whose setters report each change by name with
-// PropertyChanged(name): the follower hears that signal, reads the property and raises its
-// NOTIFY signal when the value differs from the one last raised. A property therefore needs
-// nothing but its NOTIFY signal; settings read without a setter (saved settings) are checked
-// with CheckAll(). A handler may delete the control: nothing is touched after that.
+// Per-property change signals: the follower keeps the value last raised of each of the
+// control's own properties that has a NOTIFY signal, and raises that signal when a check
+// finds the value changed. A property therefore needs nothing but its NOTIFY signal. Two ways
+// to tell it what to check:
+// - Follow(): the control's setters raise PropertyChanged(name) themselves, and each one
+//   checks its property at once.
+// - A ChangeReport per public operation: the operation marks what it changed, and when the
+//   outermost one ends the follower raises PropertyChanged(name) for every mark (so a designer
+//   saves the form, also for a value set again), then checks every property. A setter called
+//   inside another operation (reading saved settings) reports with the outer one.
+// A getter may run host code and any handler may delete the control: the follower rechecks
+// the control and itself after every read and every signal, and drops what is left to tell.
 
+#include <QByteArrayList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -24,18 +32,25 @@ class ChangeFollower {
 public:
     ChangeFollower() = default;
     // The control's state, and this follower in it, goes before the control's QObject part:
-    // a check already posted or raised then finds no follower.
+    // a check already posted or raised, or an operation still on the stack, then finds no
+    // follower.
     ~ChangeFollower() { *self_ = nullptr; }
     ChangeFollower(const ChangeFollower&) = delete;
     ChangeFollower& operator=(const ChangeFollower&) = delete;
 
-    // Takes the values as they are now (the end of the constructor) and follows the control's
-    // PropertyChanged. `Control` is the control's class: QWidget's properties and those of a
-    // host's subclass are left alone.
+    // Takes the values as they are now (the end of the constructor). `Control` is the
+    // control's class: QWidget's properties and those of a host's subclass are left alone.
+    template <class Control>
+    void Start(Control* control)
+    {
+        Begin(control, Control::staticMetaObject);
+    }
+
+    // Start(), and each PropertyChanged(name) the control raises checks that property.
     template <class Control>
     void Follow(Control* control)
     {
-        Start(control, Control::staticMetaObject);
+        Start(control);
         QObject::connect(control, &Control::PropertyChanged, control, [self = self_](const QString& name) {
             if (*self)
                 (*self)->Check(name);
@@ -54,23 +69,12 @@ public:
         }, Qt::QueuedConnection), ...);
     }
 
-    // Checks every property when it goes out of scope, unless the control is gone by then:
-    // for members that change state without a signal of their own.
-    class CheckOnExit {
-    public:
-        explicit CheckOnExit(ChangeFollower& follower) : follower_(follower), alive_(follower.control_) {}
-        ~CheckOnExit()
-        {
-            if (alive_)
-                follower_.CheckAll();
-        }
-        CheckOnExit(const CheckOnExit&) = delete;
-        CheckOnExit& operator=(const CheckOnExit&) = delete;
-
-    private:
-        ChangeFollower& follower_;
-        QPointer<QObject> alive_;
-    };
+    // Marks a property changed for the designer; told when the outermost operation ends.
+    void Mark(const char* name) { marked_.append(QByteArray(name)); }
+    // Reports from the event loop, for changes made while handling an event (painting), where
+    // a handler must not delete the control under the toolkit's feet. An operation under way
+    // reports them anyway when it ends.
+    void ReportSoon();
 
     // A control going away tells no more changes.
     void Stop() { control_ = nullptr; }
@@ -83,14 +87,35 @@ public:
     void CheckAll();
 
 private:
-    void Start(QObject* control, const QMetaObject& type);
+    friend class ChangeReport;
+    using Token = std::shared_ptr<ChangeFollower*>;
+
+    void Begin(QObject* control, const QMetaObject& type);
+    // The marks, then every property.
+    void Report();
     // False when a handler deleted the control.
     bool CheckAt(std::size_t slot);
 
-    const std::shared_ptr<ChangeFollower*> self_ = std::make_shared<ChangeFollower*>(this);
+    const Token self_ = std::make_shared<ChangeFollower*>(this);
     QPointer<QObject> control_;
     const QMetaObject* type_ = nullptr;
     std::vector<std::pair<int, QVariant>> values_; // property index, value last raised
+    QByteArrayList marked_;
+    int depth_ = 0; // operations under way
+    bool queued_ = false;
+};
+
+// One per public operation, on the stack; reports when the outermost one ends (also when it
+// ends with an exception), unless the control is gone by then.
+class ChangeReport {
+public:
+    explicit ChangeReport(ChangeFollower& follower);
+    ~ChangeReport();
+    ChangeReport(const ChangeReport&) = delete;
+    ChangeReport& operator=(const ChangeReport&) = delete;
+
+private:
+    const ChangeFollower::Token follower_;
 };
 
 } // namespace hbctl

@@ -299,6 +299,20 @@ private:
     QWidget* victim_;
 };
 
+// Runs a host's code from a signal, whatever it carries.
+class Handler : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Handler(std::function<void()> run) : run_(std::move(run)) {}
+
+public slots:
+    void Fire() { run_(); }
+
+private:
+    std::function<void()> run_;
+};
+
 void ConnectToDeleter(QWidget* control, const QMetaMethod& signal, Deleter* deleter)
 {
     ASSERT_TRUE(QObject::connect(control, signal, deleter,
@@ -348,6 +362,46 @@ TEST_P(ControlProperties, AHandlerMayDeleteTheControlWhileItReadsSettings)
     EXPECT_EQ(deleter.calls, 1);
 }
 
+// A handler of one change signal changes another setting, and a handler of that one deletes
+// the control: the report under way when the first handler returns stops there, after a
+// setter and while reading settings (with more changes still to tell).
+TEST_P(ControlProperties, AHandlerMayDeleteTheControlFromANestedChange)
+{
+    const Setting& first = GetParam().settings.front();
+    const Setting& second = GetParam().settings.back();
+    // Saved settings that leave the second one as it is.
+    PropertyBag bag;
+    {
+        std::unique_ptr<QWidget> source(GetParam().make());
+        for (const Setting& s : GetParam().settings)
+            if (&s != &second) {
+                ASSERT_TRUE(source->setProperty(s.name, s.value)) << s.name;
+            }
+        GetParam().write(source.get(), bag);
+    }
+    for (const bool reading : {false, true}) {
+        SCOPED_TRACE(reading ? "reading settings" : "setter");
+        QPointer<QWidget> control(GetParam().make());
+        Deleter deleter(control);
+        int firstCalls = 0;
+        Handler changeSecond([&] {
+            ++firstCalls;
+            control->setProperty(second.name, second.value);
+        });
+        ASSERT_TRUE(QObject::connect(control, PropertyOf(control, first.name).notifySignal(), &changeSecond,
+                                     changeSecond.metaObject()->method(
+                                         changeSecond.metaObject()->indexOfSlot("Fire()"))));
+        ConnectToDeleter(control, PropertyOf(control, second.name).notifySignal(), &deleter);
+        if (reading)
+            GetParam().read(control.data(), bag);
+        else
+            PropertyOf(control, first.name).write(control.data(), first.value);
+        EXPECT_TRUE(control.isNull());
+        EXPECT_EQ(firstCalls, 1);
+        EXPECT_EQ(deleter.calls, 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, ControlProperties, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ControlCase>& p) { return std::string(p.param.className); });
 
@@ -379,6 +433,20 @@ TEST(BubbleProperties, ChangesTheControlMakesItselfAreSignalled)
     EXPECT_EQ(spies.of("WidthVisible").count(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return spies.of("WidthVisible").count() == 1; }));
     EXPECT_EQ(spies.of("TopVisible").count(), 0);
+}
+
+// A change told from the event loop (showing paints the bubble) is a host's event like any
+// other: its handler may delete the bubble.
+TEST(BubbleProperties, AHandlerMayDeleteTheBubbleFromTheEventLoop)
+{
+    QPointer<QWidget> bubble(new HelpBubble);
+    bubble->resize(200, 300);
+    Deleter deleter(bubble);
+    ConnectToDeleter(bubble, PropertyOf(bubble, "WidthVisible").notifySignal(), &deleter);
+    bubble->show();
+    EXPECT_FALSE(bubble.isNull()) << "told inside the toolkit's show";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bubble.isNull(); }));
+    EXPECT_EQ(deleter.calls, 1);
 }
 
 // The assistant's settings that are not saved, and a setting that moves another along.
