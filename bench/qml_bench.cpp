@@ -9,11 +9,12 @@
 // renders, i.e. sync + render of the scene graph; the swap or flush to the window system
 // (afterRendering to frameSwapped) is printed beside it, not in it.
 //
-// The reference, measured in the same process: a plain Qt Quick window of the same size and
-// kind (frameless, translucent) whose QML Images show pictures of the frame's size in turn,
-// as often as the character's window drew.
+// The reference, measured in the same process in turns with the character: a plain Qt Quick
+// window of the same size and kind (frameless, translucent) whose QML Images show pictures of
+// the frame's size in turn, as often as the character's window drew.
 //
-// Run it on a display (xvfb-run works): bench_qml [seconds] [animation]
+// Run it on a display (xvfb-run works; a compositor such as xcompmgr makes the windows
+// translucent as on a desktop): bench_qml [seconds per turn] [animation]
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -123,23 +125,23 @@ void Run(int ms)
 }
 
 struct Figures {
-    double share = 0;  // of one core
-    double seconds = 0;
+    double cpu = 0;     // processor seconds of the whole process
+    double seconds = 0; // wall
     int frames = 0;
+    double Share() const { return seconds > 0 ? cpu / seconds : 0; }
+    double PerSecond() const { return seconds > 0 ? frames / seconds : 0; }
 };
 
-// Processor share and frames drawn while `ms` of wall time pass.
-Figures Measure(RenderClock& clock, int ms)
+// Adds to `f` the processor time and frames drawn while `ms` of wall time pass.
+void Measure(Figures& f, const RenderClock& clock, int ms)
 {
-    clock.Reset();
+    const int frames = clock.frames;
     const double cpu = ProcessCpuSeconds();
     const auto wall = std::chrono::steady_clock::now();
     Run(ms);
-    Figures f;
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    f.share = (ProcessCpuSeconds() - cpu) / f.seconds;
-    f.frames = clock.frames;
-    return f;
+    f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    f.cpu += ProcessCpuSeconds() - cpu;
+    f.frames += clock.frames - frames;
 }
 
 QString GraphicsApi(QQuickWindow* w)
@@ -176,37 +178,25 @@ int MeasureOne(int seconds, const QString& animation)
     characterClock.Watch(window);
     Run(1000); // shown, first frames made
 
-    const Figures still = Measure(characterClock, ms);
+    Figures still;
+    Measure(still, characterClock, ms);
 
-    // The course played over and over; a first round fills the caches.
+    // The course played over and over.
+    bool replaying = false;
     QTimer replay;
     replay.setSingleShot(true);
     replay.setInterval(0);
     QObject::connect(character.get(), SIGNAL(requestCompleted(int,int,QString)), &replay, SLOT(start()));
     QObject::connect(&replay, &QTimer::timeout, [&] {
-        QMetaObject::invokeMethod(character.get(), "play", Q_ARG(QString, animation));
+        if (replaying)
+            QMetaObject::invokeMethod(character.get(), "play", Q_ARG(QString, animation));
     });
-    replay.start();
-    Run(1000);
-    const Figures animating = Measure(characterClock, ms);
-    RenderClock characterSnapshot;
-    characterSnapshot.syncRenderNs = characterClock.syncRenderNs.load();
-    characterSnapshot.syncRenderCpuNs = characterClock.syncRenderCpuNs.load();
-    characterSnapshot.swapNs = characterClock.swapNs.load();
-    characterSnapshot.frames = characterClock.frames.load();
-    characterSnapshot.swaps = characterClock.swaps.load();
-    const bool threaded = characterClock.ownThread;
     const QSize size = window->size();
-    const QString api = GraphicsApi(window);
-    QObject::disconnect(character.get(), nullptr, &replay, nullptr);
-    replay.stop();
-    QMetaObject::invokeMethod(character.get(), "stopAll");
-    character->setProperty("visible", false);
-    Run(300);
 
     // The reference: pictures of the frame's size with see-through corners, shown in turn.
     QTemporaryDir dir;
     constexpr int kPictures = 8;
+    QStringList pictures;
     for (int i = 0; i < kPictures; ++i) {
         QImage picture(size, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
@@ -215,9 +205,13 @@ int MeasureOne(int seconds, const QString& animation)
         p.setBrush(QColor::fromHsv(i * 45, 200, 220));
         p.drawEllipse(QRectF(size.width() * 0.1 + i, size.height() * 0.1, size.width() * 0.7, size.height() * 0.8));
         p.end();
-        picture.save(dir.filePath(QStringLiteral("%1.png").arg(i)));
+        const QString file = dir.filePath(QStringLiteral("%1.png").arg(i));
+        picture.save(file);
+        pictures << QUrl::fromLocalFile(file).toString();
     }
-    const double perSecond = animating.frames / std::max(0.001, animating.seconds);
+    engine.rootContext()->setContextProperty(QStringLiteral("pictures"), pictures);
+    engine.rootContext()->setContextProperty(QStringLiteral("referencePeriod"), 100);
+    engine.rootContext()->setContextProperty(QStringLiteral("referenceRunning"), false);
     QQmlComponent plain(&engine);
     plain.setData(R"(import QtQuick
 Item {
@@ -228,16 +222,10 @@ Item {
         Image { source: modelData; visible: index === root.shown; cache: true }
     }
     Timer {
-        interval: period; repeat: true; running: true
+        interval: referencePeriod; repeat: true; running: referenceRunning
         onTriggered: root.shown = (root.shown + 1) % pictures.length
     }
 })", QUrl());
-    QStringList pictures;
-    for (int i = 0; i < kPictures; ++i)
-        pictures << QUrl::fromLocalFile(dir.filePath(QStringLiteral("%1.png").arg(i))).toString();
-    engine.rootContext()->setContextProperty(QStringLiteral("pictures"), pictures);
-    engine.rootContext()->setContextProperty(QStringLiteral("period"),
-                                             std::max(1, static_cast<int>(1000 / std::max(0.5, perSecond))));
     QQuickWindow reference;
     reference.setFlags(window->flags());
     QSurfaceFormat format = reference.format();
@@ -256,16 +244,48 @@ Item {
     item->setSize(size);
     RenderClock referenceClock;
     referenceClock.Watch(&reference);
-    reference.show();
-    Run(1000);
-    const Figures plainFigures = Measure(referenceClock, ms);
 
-    std::printf("%s renderer (%s render loop), window %dx%d, \"%s\" for %.1f s\n", qPrintable(api),
+    // Character and reference in turns, so that the machine's other work falls on both alike.
+    constexpr int kRounds = 4;
+    Figures animating, plainFigures;
+    characterClock.Reset();
+    for (int round = 0; round < kRounds; ++round) {
+        character->setProperty("visible", true);
+        replaying = true;
+        replay.start();
+        Run(round == 0 ? 1000 : 300); // the first round fills the caches
+        Measure(animating, characterClock, ms);
+        replaying = false;
+        QMetaObject::invokeMethod(character.get(), "stopAll");
+        character->setProperty("visible", false);
+        // As often as the character's window drew.
+        engine.rootContext()->setContextProperty(
+            QStringLiteral("referencePeriod"), std::max(1, static_cast<int>(1000 / std::max(0.5, animating.PerSecond()))));
+        engine.rootContext()->setContextProperty(QStringLiteral("referenceRunning"), true);
+        reference.show();
+        Run(round == 0 ? 1000 : 300);
+        Measure(plainFigures, referenceClock, ms);
+        engine.rootContext()->setContextProperty(QStringLiteral("referenceRunning"), false);
+        reference.hide();
+        Run(300);
+        if (round == 0) {
+            // The first frames of a window are no measure of the next ones.
+            characterClock.Reset();
+            referenceClock.Reset();
+            animating = plainFigures = Figures();
+        }
+    }
+    const RenderClock& characterSnapshot = characterClock;
+    const bool threaded = characterClock.ownThread;
+    const QString api = GraphicsApi(window);
+
+    std::printf("%s renderer (%s render loop), window %dx%d, \"%s\" for %.1f s in %d turns with the reference\n",
+                qPrintable(api),
                 threaded ? "threaded" : "basic", size.width(), size.height(), qPrintable(animation),
-                animating.seconds);
+                animating.seconds, kRounds - 1);
     std::printf("  %-38s %7s %9s %22s %11s\n", "", "CPU %", "frames/s", "sync+render wall (cpu)", "swap/flush");
     auto row = [](const char* name, const Figures& f, const RenderClock* c) {
-        std::printf("  %-38s %7.2f %9.1f", name, f.share * 100, f.frames / std::max(0.001, f.seconds));
+        std::printf("  %-38s %7.2f %9.1f", name, f.Share() * 100, f.PerSecond());
         if (c && c->frames)
             std::printf(" %9.3f ms (%.3f ms) %8.3f ms", c->MsPerFrame(), c->CpuMsPerFrame(), c->SwapMsPerFrame());
         std::printf("\n");
@@ -274,7 +294,7 @@ Item {
     row("Character animating", animating, &characterSnapshot);
     row("reference: plain window, QML Images", plainFigures, &referenceClock);
     std::printf("  targets: animating < %.1f %% of a core: %s; sync+render < %.1f ms per frame: %s\n", kTargetShare,
-                animating.share * 100 < kTargetShare ? "met" : "NOT met", kTargetFrameMs,
+                animating.Share() * 100 < kTargetShare ? "met" : "NOT met", kTargetFrameMs,
                 characterSnapshot.MsPerFrame() < kTargetFrameMs ? "met" : "NOT met");
     std::fflush(stdout);
     return 0;
@@ -290,7 +310,7 @@ int main(int argc, char** argv)
     const bool one = args.value(0) == QLatin1String("--one");
     if (one)
         args.removeFirst();
-    const int seconds = std::max(1, args.value(0, QStringLiteral("5")).toInt());
+    const int seconds = std::max(1, args.value(0, QStringLiteral("3")).toInt());
     const QString animation = args.value(1, QStringLiteral("Run"));
     if (one) {
         QGuiApplication app(argc, argv);
@@ -303,13 +323,30 @@ int main(int argc, char** argv)
         const char* name;
         const char* backend; // QT_QUICK_BACKEND
         const char* rhi;     // QSG_RHI_BACKEND
+        bool shm = true;     // the X server's shared memory for the software renderer's pictures
     };
+    std::printf("Each figure is measured in the same process as its reference; the machine's other work\n"
+                "shows in all of them alike. Targets: < %.1f %% of a core, < %.1f ms per frame.\n\n",
+                kTargetShare, kTargetFrameMs);
     int failed = 0;
-    for (const Renderer& r : {Renderer{"OpenGL", "", "opengl"}, Renderer{"software", "software", ""}}) {
+    const Renderer renderers[] = {
+        {"OpenGL", "", "opengl"},
+        {"software", "software", ""},
+        // Without shared memory the software renderer's wait for the X server to have read the
+        // previous frame leaves its render step (where the window's buffer is begun) and shows
+        // in the flush instead: what the scene graph itself takes is the same.
+        {"software, X shared memory off", "software", "", false},
+    };
+    for (const Renderer& r : renderers) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QUICK_BACKEND"));
         env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        env.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+        if (!r.shm)
+            env.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+        std::printf("== %s\n", r.name);
+        std::fflush(stdout);
         if (*r.backend)
             env.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(r.backend));
         if (*r.rhi)
@@ -325,5 +362,5 @@ int main(int argc, char** argv)
         std::printf("\n");
         std::fflush(stdout);
     }
-    return failed == 2 ? 1 : 0;
+    return failed == static_cast<int>(std::size(renderers)) ? 1 : 0;
 }
