@@ -324,6 +324,7 @@ int main(int argc, char** argv)
         const char* backend; // QT_QUICK_BACKEND
         const char* rhi;     // QSG_RHI_BACKEND
         bool shm = true;     // the X server's shared memory for the software renderer's pictures
+        const char* loop = ""; // QSG_RENDER_LOOP
     };
     std::printf("Each figure is measured in the same process as its reference; the machine's other work\n"
                 "shows in all of them alike. Targets: < %.1f %% of a core, < %.1f ms per frame.\n\n",
@@ -331,6 +332,8 @@ int main(int argc, char** argv)
     int failed = 0;
     const Renderer renderers[] = {
         {"OpenGL", "", "opengl"},
+        // Rendering on the GUI thread: no wake-up of a render thread per frame.
+        {"OpenGL, basic render loop", "", "opengl", true, "basic"},
         {"software", "software", ""},
         // Without shared memory the software renderer's wait for the X server to have read the
         // previous frame leaves its render step (where the window's buffer is begun) and shows
@@ -343,6 +346,9 @@ int main(int argc, char** argv)
         env.remove(QStringLiteral("QT_QUICK_BACKEND"));
         env.remove(QStringLiteral("QSG_RHI_BACKEND"));
         env.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+        env.remove(QStringLiteral("QSG_RENDER_LOOP"));
+        if (*r.loop)
+            env.insert(QStringLiteral("QSG_RENDER_LOOP"), QString::fromLatin1(r.loop));
         if (!r.shm)
             env.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
         std::printf("== %s\n", r.name);

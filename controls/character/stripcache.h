@@ -24,7 +24,7 @@ public:
     };
 
     static constexpr int kMaxStrips = 32;
-    static constexpr qint64 kMaxBytes = qint64{48} * 1024 * 1024;
+    static constexpr qint64 kMaxBytes = qint64{32} * 1024 * 1024;
 
     // The strips kept under `key`, or those `read` fills in (false: nothing there, nothing
     // kept). Strips larger than the whole bound are given but not kept. Valid until the next
