@@ -80,18 +80,27 @@ QImage Cutout(const QImage& drawn, const QImage& strip, int sx, const StripKey& 
     return out;
 }
 
-QRegion MaskOf(const QImage& cutout)
+QRegion MaskOf(const QImage& cutout, int scale)
 {
-    QImage bits(cutout.size(), QImage::Format_Mono);
+    scale = std::max(1, scale);
+    const int w = cutout.width() / scale;
+    const int h = cutout.height() / scale;
+    QImage bits(std::max(1, w), std::max(1, h), QImage::Format_Mono);
     bits.setColor(0, qRgb(255, 255, 255));
     bits.setColor(1, qRgb(0, 0, 0));
     bits.fill(0);
-    for (int y = 0; y < cutout.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(cutout.constScanLine(y));
-        for (int x = 0; x < cutout.width(); ++x)
-            if (qAlpha(row[x]) >= 128)
+    const int whole = 255 * scale * scale;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int cover = 0;
+            for (int dy = 0; dy < scale; ++dy) {
+                const auto* row = reinterpret_cast<const QRgb*>(cutout.constScanLine(y * scale + dy)) + x * scale;
+                for (int dx = 0; dx < scale; ++dx)
+                    cover += qAlpha(row[dx]);
+            }
+            if (2 * cover >= whole)
                 bits.setPixel(x, y, 1);
-    }
+        }
     return QRegion(QBitmap::fromImage(bits));
 }
 

@@ -24,8 +24,10 @@ StripKey KeyOf(const QImage& strip);
 // beyond the strip are see-through.
 QImage Cutout(const QImage& drawn, const QImage& strip, int sx, const StripKey& key);
 
-// The pixels at least half covered: a shape for a window system without per-pixel alpha.
-QRegion MaskOf(const QImage& cutout);
+// A shape for a window system without per-pixel alpha: the pixels at least half covered.
+// A cut-out drawn at `scale` times the window's pixels gives a shape in window pixels, each
+// one in when its block is half covered, so it follows the finer drawing.
+QRegion MaskOf(const QImage& cutout, int scale = 1);
 
 // The smallest rectangle holding every frame's body, in frame pixels; the whole frame
 // when the strip shows no body at all.

@@ -719,6 +719,7 @@ void frmAssi::ApplyFloating()
     }
     translucent_ = translucent;
     shape_ = QRegion();
+    shapeSource_ = ShapeSource();
     if (!floating_ || translucent_)
         clearMask();
     FloatingStrip();
@@ -753,41 +754,47 @@ void frmAssi::PaintFloating(QWidget* on)
     const QImage& drawn = picture1_->surface().Image();
     const QImage& strip = animatorBitmap_.Image();
     const int sx = player_->FrameLeftPx();
-    QImage cut = sx < 0 ? QImage(drawn.size(), QImage::Format_ARGB32_Premultiplied)
-                        : floating::Cutout(drawn, strip, sx, floating::KeyOf(strip));
-    if (sx < 0)
-        cut.fill(Qt::transparent);
+    QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
+    // The body's coverage of the frame shown, from the finest drawing there is.
+    auto cutOut = [&] {
+        if (!frame2x.isNull())
+            return floating::Cutout(frame2x, strip2x_, 2 * sx, floating::KeyOf(strip2x_));
+        if (sx >= 0)
+            return floating::Cutout(drawn, strip, sx, floating::KeyOf(strip));
+        QImage none(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        none.fill(Qt::transparent);
+        return none;
+    };
+    const QRectF target(0, 0, drawn.width(), drawn.height());
     QPainter p(on);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (translucent_) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        const QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
-        if (!frame2x.isNull()) {
-            QImage dense = floating::Cutout(frame2x, strip2x_, 2 * sx, floating::KeyOf(strip2x_));
-            dense.setDevicePixelRatio(2.0);
-            p.drawImage(QRectF(0, 0, cut.width(), cut.height()), dense);
-        } else {
-            p.drawImage(QRectF(0, 0, cut.width(), cut.height()), cut);
-        }
+        p.drawImage(target, cutOut());
         return;
     }
     // Without per-pixel alpha the shape cuts the body out; its pixels stay solid.
-    QImage frame2x = on->devicePixelRatioF() > 1.0 ? Frame2x() : QImage();
-    if (!frame2x.isNull()) {
-        frame2x.setDevicePixelRatio(2.0);
+    if (frame2x.isNull())
+        p.drawImage(target, drawn);
+    else
         p.drawImage(QRectF(0, 0, frame2x.width() / 2.0, frame2x.height() / 2.0), frame2x);
-    } else {
-        p.drawImage(QRectF(0, 0, drawn.width(), drawn.height()), drawn);
-    }
-    const QRegion shape = floating::MaskOf(cut).translated(on->mapTo(this, QPoint(0, 0)));
-    if (shape != shape_) {
-        shape_ = shape;
-        // Not from inside a paint: the new shape repaints the window.
-        QTimer::singleShot(0, this, [this, shape] {
-            if (floating_ && !translucent_ && shape_ == shape)
-                setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
-        });
-    }
+    // The shape depends on the frame alone: the repaint a new shape asks for reuses it.
+    const ShapeSource source{sx, strip.cacheKey(), frame2x.isNull() ? 0 : strip2x_.cacheKey(), on->mapTo(this, QPoint(0, 0))};
+    if (source == shapeSource_)
+        return;
+    shapeSource_ = source;
+    const QRegion shape = floating::MaskOf(cutOut(), frame2x.isNull() ? 1 : 2).translated(source.at);
+    if (shape == shape_)
+        return;
+    shape_ = shape;
+    // Not from inside a paint. This paint was clipped to the old shape, so what the new one
+    // adds is drawn again.
+    QTimer::singleShot(0, this, [this, shape] {
+        if (!floating_ || translucent_ || shape_ != shape)
+            return;
+        setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+        picture1_->update();
+    });
 }
 
 QImage frmAssi::Frame2x() const

@@ -240,6 +240,15 @@ private:
     bool translucent_ = false;
     QRect body_;        // the frames' body in frame pixels, while floating
     QRegion shape_;     // the window's shape while floating without a compositor
+    // What shape_ was made from: the frame's place, its strips, the picture's offset.
+    struct ShapeSource {
+        int sx = -1;
+        qint64 strip = 0;
+        qint64 strip2x = 0;
+        QPoint at;
+        bool operator==(const ShapeSource&) const = default;
+    };
+    ShapeSource shapeSource_;
     QImage strip2x_;
 };
 

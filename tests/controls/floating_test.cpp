@@ -126,6 +126,25 @@ TEST(FloatingFrame, TheShapeHoldsThePixelsAtLeastHalfCovered)
     EXPECT_EQ(shape.boundingRect(), QRect(3, 3, 6, 6));
 }
 
+// A double-size drawing gives a shape in window pixels: a window pixel is in when its 2x2
+// block is at least half covered, so the shape follows the finer outline.
+TEST(FloatingFrame, TheShapeOfADoubleSizeDrawingIsInWindowPixels)
+{
+    QImage cut(8, 4, QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    const QRgb solid = qRgba(0, 0, 0, 255);
+    // Window pixel x covers columns 2x and 2x+1: 0, 1, 2, 3 and 4 of the 4 device pixels.
+    const int covered[4] = {1, 2, 3, 4};
+    for (int wx = 0; wx < 4; ++wx)
+        for (int n = 0; n < covered[wx]; ++n)
+            cut.setPixel(2 * wx + n % 2, n / 2, solid);
+    const QRegion shape = fl::MaskOf(cut, 2);
+    EXPECT_EQ(shape.boundingRect(), QRect(1, 0, 3, 1));
+    EXPECT_FALSE(shape.contains(QPoint(0, 0))); // a quarter covered
+    EXPECT_TRUE(shape.contains(QPoint(1, 0)));  // half
+    EXPECT_FALSE(shape.contains(QPoint(1, 1))); // the rows below are empty
+}
+
 TEST(FloatingFrame, BodyBoundsJoinEveryFrame)
 {
     const struct {

@@ -550,9 +550,7 @@ TEST_F(DemoTest, AtTwoHundredPercentSproutIsDrawnFromItsDoubleSizeStrips)
         }
         return -1;
     };
-    // The floating window at 200 % is left out for now: under the sanitizers no frame of it
-    // matched a double-size frame within the wait.
-    for (const bool floating : {false}) {
+    for (const bool floating : {false, true}) {
         SCOPED_TRACE(floating ? "floating" : "boxed");
         if (floating) {
             ASSERT_TRUE(demo.Click("Form1", "Check4"));
