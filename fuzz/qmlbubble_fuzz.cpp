@@ -85,8 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         markup.replace(QLatin1String("&lt;"), QLatin1String("<"));
         markup.replace(QLatin1String("&gt;"), QLatin1String(">"));
         markup.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        markup.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
         markup.replace(QLatin1String("&amp;"), QLatin1String("&"));
-        if (markup != hbqml::BareCaption(c))
+        QString bare = hbqml::BareCaption(c);
+        for (QChar& ch : bare)
+            if (ch.isSpace())
+                ch = QLatin1Char(' ');
+        if (markup != bare)
             std::abort(); // the caption shown is not the caption given
     }
 

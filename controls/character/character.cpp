@@ -639,7 +639,7 @@ bool Character::Load(const QString& name, bool start)
         });
     if (!strips)
         return false;
-    // Kept by value: reading the course may pass the cache's bound.
+    // Kept by value: a handler of AnimationBegin may load another animation meanwhile.
     const StripCache::Strips shown = *strips;
     const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
     if (course.isEmpty())

@@ -61,6 +61,7 @@ QString CaptionMarkup(const QString& caption, qsizetype keep)
     }
     QString markup;
     markup.reserve(bare.size() + 16);
+    bool blank = false; // the character before was white space
     for (qsizetype i = 0; i < bare.size(); ++i) {
         const bool key = i == at;
         if (key)
@@ -77,8 +78,11 @@ QString CaptionMarkup(const QString& caption, qsizetype keep)
                 markup += QLatin1String("&gt;");
             else if (c == QLatin1Char('"'))
                 markup += QLatin1String("&quot;");
+            else if (c.isSpace() && (blank || c != QLatin1Char(' ')))
+                markup += QLatin1String("&nbsp;"); // styled text would run white space into one
             else
                 markup += c;
+            blank = c.isSpace();
         }
         --i;
         if (key)

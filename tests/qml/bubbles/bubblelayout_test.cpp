@@ -81,6 +81,9 @@ TEST(CaptionMarkup, EscapesTheHostsTextAndUnderlinesOnlyTheAccessKey)
         {QStringLiteral("&amp; |& \"q\""), QStringLiteral("&amp;amp; <u>&amp;</u> &quot;q&quot;")},
         {QStringLiteral("|<b>"), QStringLiteral("<u>&lt;</u>b&gt;")},
         {QStringLiteral("a|b|c"), QStringLiteral("a<u>b</u>c")},
+        // White space stays as wide as the host gave it.
+        {QStringLiteral("a   |b"), QStringLiteral("a &nbsp;&nbsp;<u>b</u>")},
+        {QStringLiteral("a\tb\nc"), QStringLiteral("a&nbsp;b&nbsp;c")},
         // A letter outside the basic plane is underlined whole.
         {QStringLiteral("|\U0001D400x"), QStringLiteral("<u>\U0001D400</u>x")},
         {QString(), QString()},
