@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Qt Quick bubble with any text, captions, icon name, shown length and body: the window
 // stays on the screen and no larger than it, a word bubble shows a bounded text, and the
-// keys that answer a message answer it once.
+// keys that answer a message answer it once; a caption's markup is its text escaped, with
+// one underline at most and no other tag.
 //
 // Input: a kind byte, a default-button byte, a flags byte (bit 0: right-to-left application,
 // bit 1: press Return, bit 2: press Escape), the shown length (16 bits), the body's x, y,
@@ -73,6 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < (kindByte >> 2) % 5; ++i)
         captions << in.Utf8(in.Take());
     const QString text = in.Utf8(in.n);
+    for (const QString& c : captions) {
+        QString markup = hbqml::CaptionMarkup(c);
+        if (markup.count(QLatin1String("<u>")) > 1)
+            std::abort();
+        markup.remove(QLatin1String("<u>"));
+        markup.remove(QLatin1String("</u>"));
+        if (markup.contains(QLatin1Char('<')) || markup.contains(QLatin1Char('>')) || markup.contains(QLatin1Char('"')))
+            std::abort(); // host text read as markup
+        markup.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        markup.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        markup.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        markup.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+        markup.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        QString bare = hbqml::BareCaption(c);
+        for (QChar& ch : bare)
+            if (ch.isSpace())
+                ch = QLatin1Char(' ');
+        if (markup != bare)
+            std::abort(); // the caption shown is not the caption given
+    }
 
     QGuiApplication::setLayoutDirection(flags & 1 ? Qt::RightToLeft : Qt::LeftToRight);
     const QRect body(bx, by, bw, bh);

@@ -8,6 +8,7 @@
 #include "idle.h"
 #include "mouthset.h"
 #include "requestkinds.h"
+#include "stripcache.h"
 
 #include "controls/playback/animationview.h"
 #include "controls/playback/bitmapsdefs.h"
@@ -43,6 +44,8 @@ constexpr int kTwipsPerPixel = 15;
 // rather than growing without end.
 constexpr int kMaxCachedFrames = 512;
 constexpr qint64 kMaxCachedBytes = qint64{64} * 1024 * 1024;
+// The strip's number in a frame's key.
+constexpr quint64 kStripIdMask = 0xffffff;
 constexpr quint64 kEmptyFrame = ~quint64{0};
 constexpr int kDefaultRate = 175;
 constexpr int kDefaultPitch = 50;
@@ -143,8 +146,15 @@ struct Character::Impl : public AnimationView, public IdleContext {
     CharacterVoice own;
     int shownX = -1;     // strip position of the frame shown; -1: none
     int mouthShown = -1; // viseme drawn over it; -1: none
-    QHash<quint64, QImage> frames;
+    QHash<quint64, QImage> frames; // by FrameKey
     qint64 cachedBytes = 0;
+    StripCache strips; // of the animations played lately
+    quint64 stripId = 0; // the shown strip's
+    // A frame's key: its strip, its place on the strip and the mouth drawn over it.
+    quint64 FrameKey(int x, int viseme) const
+    {
+        return ((stripId & kStripIdMask) << 40) | ((quint64(x) & 0xffffffffu) << 8) | quint64(viseme + 1);
+    }
     QTimer bubbleHide;        // a speak or think bubble goes some time after its end
     Request* message = nullptr; // the message request whose bubble is up
 };
@@ -417,6 +427,7 @@ void Character::Close()
     d->player.Reset();
     d->courses.Clear();
     d->strip = d->strip2x = QImage();
+    d->strips.Clear();
     d->mouth = MouthSet();
     d->own = CharacterVoice();
     d->frames.clear();
@@ -457,7 +468,7 @@ void Character::Recut()
     d->cachedBytes = 0;
     stage_.FramesReset();
     if (d->shownX >= 0)
-        stage_.ShowFrame(Cut(d->shownX, d->mouthShown), (quint64(d->shownX) << 8) | quint64(d->mouthShown + 1));
+        stage_.ShowFrame(Cut(d->shownX, d->mouthShown), d->FrameKey(d->shownX, d->mouthShown));
 }
 
 void Character::setCutOut(bool on)
@@ -479,14 +490,24 @@ bool Character::Load(const QString& name, bool start)
     const QString bitmapName = source.ReadText(animations, name + QStringLiteral("\\Bitmap"));
     if (bitmapName.isEmpty())
         return false;
-    platform::Picture strip;
-    if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
+    const bool twice = ratio_ > 1;
+    const StripCache::Strips* strips =
+        d->strips.Get(bitmapName + (twice ? QStringLiteral("\n2x") : QString()), [&](StripCache::Strips& read) {
+            platform::Picture strip;
+            if (!source.ReadPicture(QStringLiteral("BITMAPS"), bitmapName, strip) || strip.IsEmpty())
+                return false;
+            read.strip = strip.Image();
+            // The double-size twin only at a high density, and only when it is exactly twice the size.
+            platform::Picture strip2x;
+            if (twice && source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) &&
+                strip2x.Image().size() == read.strip.size() * 2)
+                read.strip2x = strip2x.Image();
+            return true;
+        });
+    if (!strips)
         return false;
-    // The double-size twin only at a high density, and only when it is exactly twice the size.
-    platform::Picture strip2x;
-    if (ratio_ > 1 && (!source.ReadPicture(QStringLiteral("BITMAPS2X"), bitmapName, strip2x) ||
-                       strip2x.Image().size() != strip.Image().size() * 2))
-        strip2x = platform::Picture();
+    // Kept by value: a handler of AnimationBegin may load another animation meanwhile.
+    const StripCache::Strips shown = *strips;
     const QString course = source.ReadText(animations, name + QStringLiteral("\\Course"));
     if (course.isEmpty())
         return false;
@@ -508,12 +529,18 @@ bool Character::Load(const QString& name, bool start)
     d->player.setWidth(frameSize_.width() * kTwipsPerPixel);
     d->player.setHeight(frameSize_.height() * kTwipsPerPixel);
     d->player.setLast(1);
-    d->player.setStrip(strip.Image());
-    d->strip = strip.Image();
-    d->strip2x = strip2x.Image();
-    d->frames.clear();
-    d->cachedBytes = 0;
-    stage_.FramesReset();
+    d->player.setStrip(shown.opaque);
+    d->strip = shown.strip;
+    d->strip2x = shown.strip2x;
+    // Frames cut before stay good: their keys name their strip, until the strip numbers
+    // come round again.
+    d->stripId = shown.id;
+    if ((shown.id & kStripIdMask) == 0) {
+        d->strips.Clear();
+        d->frames.clear();
+        d->cachedBytes = 0;
+        stage_.FramesReset();
+    }
     d->courses.Clear();
     d->courses.Reserve(static_cast<int>(parsed.size()));
     for (BitmapsDef& item : parsed)
@@ -559,7 +586,7 @@ void Character::Frame(const QImage& /*strip*/, const QRect& region)
         return;
     }
     d->shownX = region.x();
-    const quint64 key = (quint64(region.x()) << 8) | quint64(d->mouthShown + 1);
+    const quint64 key = d->FrameKey(region.x(), d->mouthShown);
     auto found = d->frames.constFind(key);
     if (found == d->frames.constEnd()) {
         QImage cut = Cut(region.x(), d->mouthShown);

@@ -49,7 +49,7 @@ ApplicationWindow {
                 sprout.moveTo(root.x + root.width + 160, root.y + 60)
                 sprout.speak("Hello! I am Sprout, and I live in Qt Quick now.")
                 sprout.gestureAt(root.x + root.width / 2, root.y + root.height / 2)
-                sprout.message("Did you like my walk?", ["Yes", "No"], "question")
+                sprout.message("Did you like my walk?", ["|Yes", "|No"], "question")
             }
         }
         Label {

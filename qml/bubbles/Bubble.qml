@@ -15,6 +15,7 @@ FocusScope {
     property var buttons: []
     // Alt and a button's key press it, as on the widget buttons.
     property var accessKeys: []
+    property var captionMarkups: []
     property int defaultButton: 1
     property int escapeButton: 0
     property string iconSource
@@ -137,6 +138,7 @@ FocusScope {
             objectName: "button" + (index + 1)
             number: index + 1
             caption: root.buttons[index]
+            captionMarkup: root.captionMarkups[index] !== undefined ? root.captionMarkups[index] : ""
             captionRoom: Math.max(10, root.buttonWidth - 2 * 21)
             font: root.font
             textColor: root.textColor

@@ -9,6 +9,8 @@ Item {
 
     property int number: 0
     property string caption
+    // The caption escaped, its access key underlined (made by the bubble window).
+    property string captionMarkup
     property font font
     property color textColor: "black"
     property color backColor: "#ffffc0"
@@ -45,12 +47,13 @@ Item {
     Text {
         id: label
         objectName: "caption"
-        text: button.caption
-        // Host text: shown as it stands, never read as markup.
-        textFormat: Text.PlainText
+        // Host text arrives escaped: the only markup is the access key's underline.
+        text: button.captionMarkup
+        textFormat: Text.StyledText
         font: button.font
         color: button.textColor
-        elide: Text.ElideRight
+        // A long caption comes elided already: an elided styled text loses an underline.
+        clip: implicitWidth > width
         width: Math.min(implicitWidth, button.captionRoom)
         x: Math.round((button.width - width) / 2) + (button.down ? 1 : 0)
         y: Math.round((button.height - height) / 2) + (button.down ? 1 : 0)

@@ -39,6 +39,60 @@ QString AccessKey(const QString& caption)
     return caption.at(marker + 1).toUpper();
 }
 
+QString CaptionMarkup(const QString& caption, qsizetype keep)
+{
+    QString bare = BareCaption(caption);
+    const bool cut = keep >= 0 && keep < bare.size();
+    if (cut) {
+        // Never between the halves of a letter outside the basic plane.
+        if (keep > 0 && bare.at(keep - 1).isHighSurrogate())
+            --keep;
+        bare.truncate(keep);
+    }
+    // Where the marked letter ends up in the bare caption: markers go, leading blanks too.
+    qsizetype at = -1;
+    if (!AccessKey(caption).isEmpty()) {
+        QString joined = caption;
+        joined.remove(QLatin1Char('|'));
+        qsizetype lead = 0;
+        while (lead < joined.size() && joined.at(lead).isSpace())
+            ++lead;
+        at = caption.indexOf(QLatin1Char('|')) - lead;
+    }
+    QString markup;
+    markup.reserve(bare.size() + 16);
+    bool blank = false; // the character before was white space
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        const bool key = i == at;
+        if (key)
+            markup += QLatin1String("<u>");
+        // A letter outside the basic plane is two code units; both go under the line.
+        const qsizetype end = bare.at(i).isHighSurrogate() && i + 1 < bare.size() ? i + 2 : i + 1;
+        for (; i < end; ++i) {
+            const QChar c = bare.at(i);
+            if (c == QLatin1Char('&'))
+                markup += QLatin1String("&amp;");
+            else if (c == QLatin1Char('<'))
+                markup += QLatin1String("&lt;");
+            else if (c == QLatin1Char('>'))
+                markup += QLatin1String("&gt;");
+            else if (c == QLatin1Char('"'))
+                markup += QLatin1String("&quot;");
+            else if (c.isSpace() && (blank || c != QLatin1Char(' ')))
+                markup += QLatin1String("&nbsp;"); // styled text would run white space into one
+            else
+                markup += c;
+            blank = c.isSpace();
+        }
+        --i;
+        if (key)
+            markup += QLatin1String("</u>");
+    }
+    if (cut)
+        markup += QChar(0x2026);
+    return markup;
+}
+
 namespace {
 
 QString Plain(QString caption)

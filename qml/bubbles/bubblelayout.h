@@ -46,6 +46,12 @@ QString BareCaption(const QString& caption);
 // there is none.
 QString AccessKey(const QString& caption);
 
+// A caption for Qt Quick's styled text: the bare caption with every character that could be
+// read as markup escaped, its white space kept as wide as it is, and the access key's letter
+// underlined. Host text never becomes markup of its own. With `keep` at 0 or more, only that
+// many characters of the bare caption are shown, then an ellipsis.
+QString CaptionMarkup(const QString& caption, qsizetype keep = -1);
+
 // The button (from 1) that Escape presses: the one whose caption says Cancel, Close or Abort
 // (in English or in the application's language), else the only one; 0 when there is none
 // or two of them.

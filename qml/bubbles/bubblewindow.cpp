@@ -149,15 +149,18 @@ bool BubbleWindow::Impl::Make()
 void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton, const QString& icon)
 {
     mirrored = IsMirrored(text);
-    QStringList captions, keys;
+    QStringList given, captions, keys;
     if (kind == Kind::Message)
         for (const QString& c : buttons.mid(0, messagelook::kMaxButtons)) {
+            given << c;
             captions << BareCaption(c);
             keys << AccessKey(c);
         }
     // A message with no button could never be answered.
-    if (kind == Kind::Message && captions.isEmpty())
+    if (kind == Kind::Message && captions.isEmpty()) {
         captions << QCoreApplication::translate("HelpAssistent", "Ok");
+        given << captions.constLast();
+    }
     const QFontMetricsF fm(font);
     double widest = 0;
     for (const QString& c : captions)
@@ -168,6 +171,16 @@ void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton
     const double room = (area.width() - 2.0 * messagelook::kRadius - messagelook::kIconSize - messagelook::kGap - 23 -
                          3.0 * places) / places - 2.0 * messagelook::kButtonBall;
     widest = std::min(widest, std::max(10.0, room));
+    // Elided here, not by the text item: an elided styled text loses an underline.
+    QStringList markups;
+    for (int i = 0; i < captions.size(); ++i) {
+        qsizetype keep = -1;
+        if (fm.horizontalAdvance(captions[i]) > widest) {
+            const QString elided = fm.elidedText(captions[i], Qt::ElideRight, widest);
+            keep = elided.endsWith(QChar(0x2026)) ? elided.size() - 1 : elided.size();
+        }
+        markups << CaptionMarkup(given[i], keep);
+    }
     // Buttons, line and margins below the text; the text gets the rest of the screen.
     const int fixed = 2 * messagelook::kRadius + messagelook::kPointer + 3 * messagelook::kGap + messagelook::kButtonHeight + 8;
     const int lines = std::max(1, static_cast<int>((area.height() - fixed) / std::max(1.0, fm.lineSpacing())));
@@ -181,6 +194,7 @@ void BubbleWindow::Impl::Configure(const QStringList& buttons, int defaultButton
     root->setProperty("maxTextWidth", std::max(messagelook::kMinTextWidth, area.width() / 3));
     root->setProperty("maxLines", lines);
     root->setProperty("captionWidth", std::ceil(widest));
+    root->setProperty("captionMarkups", markups);
     root->setProperty("buttons", captions);
     root->setProperty("accessKeys", keys);
     root->setProperty("defaultButton", std::clamp(defaultButton, 1, std::max(1, static_cast<int>(captions.size()))));

@@ -200,6 +200,46 @@ TEST_F(CharacterCore, FramesAreCutOutAndEachFrameKeepsItsKey)
     EXPECT_EQ(qAlpha(stage.frames.back().pixel(0, 0)), 255);
 }
 
+TEST_F(CharacterCore, AnAnimationPlayedAgainShowsItsFramesAgainAndAnotherStripNever)
+{
+    // A second strip with frames of other colours at the same places.
+    ResourceSpec spec = Spec();
+    QImage other = BodyStrip(3);
+    other.invertPixels();
+    spec.pictures["BITMAPS\\Other"] = other;
+    spec.texts["ANIMATIONS\\OtherWave\\Bitmap"] = "Other";
+    spec.texts["ANIMATIONS\\OtherWave\\Course"] = "1;10,2;10,3;0";
+    const QString file = dir.filePath(QStringLiteral("two strips.anr"));
+    tools_testing::WriteResource(file, spec);
+    ASSERT_TRUE(character->Open(file));
+    const auto play = [&](const char* name) {
+        stage.keys.clear();
+        stage.frames.clear();
+        const int n = character->Play(QString::fromLatin1(name));
+        EXPECT_TRUE(WaitFor([&] { return Completed(n); }));
+        return std::pair(stage.keys, stage.frames);
+    };
+    const auto [waveKeys, waveFrames] = play("Wave");
+    ASSERT_FALSE(waveKeys.empty());
+    const int resets = stage.resets;
+    const auto [otherKeys, otherFrames] = play("OtherWave");
+    const auto [againKeys, againFrames] = play("Wave");
+    // No frame of the other strip under a key of the first: a stage keeping pictures by key
+    // would show the wrong one.
+    for (quint64 k : otherKeys)
+        EXPECT_EQ(std::count(waveKeys.begin(), waveKeys.end(), k), 0) << k;
+    EXPECT_NE(otherFrames.back().pixel(4, 4), waveFrames.back().pixel(4, 4));
+    // Played again: the keys and pictures of the first time, nothing made afresh.
+    EXPECT_EQ(againKeys, waveKeys);
+    ASSERT_EQ(againFrames.size(), waveFrames.size());
+    for (size_t i = 0; i < againFrames.size(); ++i)
+        EXPECT_EQ(againFrames[i].cacheKey(), waveFrames[i].cacheKey()) << i;
+    EXPECT_EQ(stage.resets, resets);
+    // A look that changes every frame starts the stage's pictures afresh.
+    character->setCutOut(false);
+    EXPECT_GT(stage.resets, resets);
+}
+
 TEST_F(CharacterCore, RequestsRunInOrderWithTheirStatuses)
 {
     ASSERT_TRUE(character->Open(path));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using hbqml::Placement;
@@ -61,6 +63,46 @@ TEST(AccessKey, TheCharacterAfterTheMarker)
     };
     for (const auto& [caption, key] : cases)
         EXPECT_EQ(hbqml::AccessKey(caption), key) << caption.toStdString();
+}
+
+TEST(CaptionMarkup, EscapesTheHostsTextAndUnderlinesOnlyTheAccessKey)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Ok"), QStringLiteral("Ok")},
+        {QStringLiteral("|Yes"), QStringLiteral("<u>Y</u>es")},
+        {QStringLiteral("Do|n't save"), QStringLiteral("Do<u>n</u>'t save")},
+        // Blanks around the caption go, the marked letter stays marked.
+        {QStringLiteral("  |Ok  "), QStringLiteral("<u>O</u>k")},
+        // No letter after the marker, or a blank: nothing underlined.
+        {QStringLiteral("Ok|"), QStringLiteral("Ok")},
+        {QStringLiteral("a| b"), QStringLiteral("a b")},
+        // Markup from the host is text; only the first marker counts.
+        {QStringLiteral("<u>|x</u>"), QStringLiteral("&lt;u&gt;<u>x</u>&lt;/u&gt;")},
+        {QStringLiteral("&amp; |& \"q\""), QStringLiteral("&amp;amp; <u>&amp;</u> &quot;q&quot;")},
+        {QStringLiteral("|<b>"), QStringLiteral("<u>&lt;</u>b&gt;")},
+        {QStringLiteral("a|b|c"), QStringLiteral("a<u>b</u>c")},
+        // White space stays as wide as the host gave it.
+        {QStringLiteral("a   |b"), QStringLiteral("a &nbsp;&nbsp;<u>b</u>")},
+        {QStringLiteral("a\tb\nc"), QStringLiteral("a&nbsp;b&nbsp;c")},
+        // A letter outside the basic plane is underlined whole.
+        {QStringLiteral("|\U0001D400x"), QStringLiteral("<u>\U0001D400</u>x")},
+        {QString(), QString()},
+    };
+    for (const auto& [caption, markup] : cases)
+        EXPECT_EQ(hbqml::CaptionMarkup(caption), markup) << caption.toStdString();
+
+    // Too long for its button: cut after `keep` characters of what is shown, an ellipsis after.
+    const std::tuple<QString, qsizetype, QString> cut[] = {
+        {QStringLiteral("Do|n't save"), 3, QStringLiteral("Do<u>n</u>\u2026")},
+        {QStringLiteral("Save a|ll"), 4, QStringLiteral("Save\u2026")},
+        {QStringLiteral("a &lt; b"), 3, QStringLiteral("a &amp;\u2026")},
+        {QStringLiteral("|Ok"), 0, QStringLiteral("\u2026")},
+        {QStringLiteral("|Ok"), 2, QStringLiteral("<u>O</u>k")},
+        {QStringLiteral("|Ok"), 9, QStringLiteral("<u>O</u>k")},
+        {QStringLiteral("x\U0001D400y"), 2, QStringLiteral("x\u2026")},
+    };
+    for (const auto& [caption, keep, markup] : cut)
+        EXPECT_EQ(hbqml::CaptionMarkup(caption, keep), markup) << caption.toStdString() << " " << keep;
 }
 
 TEST(IsMirrored, ByTheFirstStrongCharacterOrTheApplication)

@@ -4,6 +4,7 @@
 #include "qml/bubbles/bubblewindow.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -199,10 +202,67 @@ TEST_F(BubbleWindowTest, HostTextIsPlainTextNeverMarkup)
         Show(kind, QStringLiteral("bold"), {QStringLiteral("Ok")});
         EXPECT_GT(tagged, text->property("contentWidth").toDouble() * 3);
     }
+    // A caption is styled text for its underline, with the host's text escaped in it.
     Show(Kind::Message, QStringLiteral("x"), {QStringLiteral("<i>Ok</i>")});
     QQuickItem* caption = FindItem(Find("button1"), QLatin1String("caption"));
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->property("textFormat").toInt(), 0);
+    EXPECT_EQ(caption->property("text").toString(), QStringLiteral("&lt;i&gt;Ok&lt;/i&gt;"));
+    const double tagged = caption->property("contentWidth").toDouble();
+    Show(Kind::Message, QStringLiteral("x"), {QStringLiteral("Ok")});
+    EXPECT_GT(tagged, caption->property("contentWidth").toDouble() * 3);
+}
+
+TEST_F(BubbleWindowTest, AButtonUnderlinesItsAccessKeyAsTheWidgetButtonsDo)
+{
+    // The caption's picture, and where it is in it (in pixels of the picture).
+    const auto caption = [this](const QString& text) {
+        Show(Kind::Message, QStringLiteral("Well?"), {text});
+        QQuickItem* label = FindItem(Find("button1"), QLatin1String("caption"));
+        EXPECT_NE(label, nullptr);
+        if (!label)
+            return std::pair<QImage, QRect>();
+        const QImage image = Grab();
+        const double ratio = image.width() / std::max(1.0, Root()->width());
+        const QRectF area = label->mapRectToItem(Root(), QRectF(0, 0, label->width(), label->height()));
+        return std::pair(image, QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect());
+    };
+    // The columns (in the caption, in pixels of the picture) of dark pixels that the plain
+    // caption does not have: the underline.
+    const auto [plain, plainArea] = caption(QStringLiteral("OK"));
+    const auto underlined = [&](const QString& text) {
+        const auto [image, area] = caption(text);
+        EXPECT_EQ(area, plainArea) << "the marker takes no room";
+        int left = 100000, right = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100 && qGray(plain.pixel(x, y)) >= 100) {
+                    left = std::min(left, x - area.left());
+                    right = std::max(right, x - area.left());
+                }
+        Snapshot(image, QStringLiteral("caption") + QString::number(text.indexOf(QLatin1Char('|'))));
+        return std::pair(left, right);
+    };
+    const double ratio = plain.width() / std::max(1.0, Root()->width());
+    const QFontMetricsF fm(QGuiApplication::font());
+    const double o = fm.horizontalAdvance(QStringLiteral("O")) * ratio;
+    const double ok = fm.horizontalAdvance(QStringLiteral("OK")) * ratio;
+    const auto [firstLeft, firstRight] = underlined(QStringLiteral("|OK"));
+    EXPECT_GE(firstRight - firstLeft, o / 2) << "the O is underlined";
+    EXPECT_LE(firstRight, o + 1) << "and the K is not";
+    const auto [secondLeft, secondRight] = underlined(QStringLiteral("O|K"));
+    EXPECT_GE(secondRight - secondLeft, (ok - o) / 2) << "the K is underlined";
+    EXPECT_GE(secondLeft, o - 1) << "and the O is not";
+    EXPECT_LE(secondRight, ok + 1);
+    EXPECT_EQ(underlined(QStringLiteral("OK|")).second, -1) << "a marker with no letter after it marks nothing";
+
+    // A caption too long for any button ends in an ellipsis, inside its button.
+    Show(Kind::Message, QStringLiteral("x"), {QStringLiteral("|") + QString(400, QLatin1Char('W'))});
+    QQuickItem* label = FindItem(Find("button1"), QLatin1String("caption"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->property("text").toString().startsWith(QStringLiteral("<u>W</u>W")));
+    EXPECT_TRUE(label->property("text").toString().endsWith(QChar(0x2026)));
+    EXPECT_LE(label->property("contentWidth").toDouble(), label->width() + 1);
+    EXPECT_LE(label->x() + label->width(), Find("button1")->width());
 }
 
 // ---- focus and answers --------------------------------------------------------------------
