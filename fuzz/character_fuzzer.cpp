@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Description description = Describe(in);
     if (Verbose())
         for (const auto& [stream, bytes] : description.streams)
-            std::fprintf(stderr, "%s: %lld bytes\n", qPrintable(stream), static_cast<long long>(bytes.size()));
+            std::fprintf(stderr, "%s: %td bytes\n", qPrintable(stream), static_cast<std::ptrdiff_t>(bytes.size()));
     Write(description, path);
     {
         QWidget host;

@@ -161,22 +161,24 @@ const QString kArabic = QString::fromUtf8("\u0647\u0644 \u062a\u0631\u064a\u062f
                                           "\u0627\u0644\u0645\u062a\u0627\u0628\u0639\u0629\u061f");
 const QString kEnglish = QStringLiteral("Do you want to continue?");
 
+// What mirrors a bubble: a right-to-left text or application; and what does not.
+struct DirectionCase {
+    const char* what;
+    QString text;
+    Qt::LayoutDirection application;
+    bool mirrored;
+};
+const DirectionCase kDirectionCases[] = {
+    {"Arabic text", kArabic, Qt::LeftToRight, true},
+    {"English text, right-to-left application", kEnglish, Qt::RightToLeft, true},
+    {"English text", kEnglish, Qt::LeftToRight, false},
+};
+
 } // namespace
 
 TEST_F(RightToLeftMessage, MirrorsForARightToLeftTextOrApplication)
 {
-    struct Case {
-        const char* what;
-        QString text;
-        Qt::LayoutDirection application;
-        bool mirrored;
-    };
-    const Case cases[] = {
-        {"Arabic text", kArabic, Qt::LeftToRight, true},
-        {"English text, right-to-left application", kEnglish, Qt::RightToLeft, true},
-        {"English text", kEnglish, Qt::LeftToRight, false},
-    };
-    for (const Case& c : cases) {
+    for (const DirectionCase& c : kDirectionCases) {
         SCOPED_TRACE(c.what);
         Direction direction(c.application);
         const Shown s = Show(c.text);
@@ -401,18 +403,7 @@ TEST_F(Mirrored, LinkHasItsIconOnTheRightAndItsLinesEndBesideIt)
 
 TEST_F(Mirrored, WordBubbleKeepsARightToLeftTextToTheRightWithItsTailNearIt)
 {
-    struct Case {
-        const char* what;
-        QString text;
-        Qt::LayoutDirection application;
-        bool mirrored;
-    };
-    const Case cases[] = {
-        {"Arabic text", kArabic, Qt::LeftToRight, true},
-        {"English text, right-to-left application", kEnglish, Qt::RightToLeft, true},
-        {"English text", kEnglish, Qt::LeftToRight, false},
-    };
-    for (const Case& c : cases) {
+    for (const DirectionCase& c : kDirectionCases) {
         SCOPED_TRACE(c.what);
         Direction direction(c.application);
         hbctl::WordBubble bubble;

@@ -174,10 +174,10 @@ def check_links(targets):
     playback targets that reach, directly or through others, a target outside the Core part."""
     folder = {name: src for name, src, _ in targets}
     depends = {name: deps for name, _, deps in targets}
-    faults = []
-    for name, src, _ in targets:
-        if not src.startswith("controls/playback"):
-            continue
+
+    def reached(name):
+        """The project's targets `name` depends on, directly or through others, without the
+        targets Qt's code generators add beside each library."""
         seen, todo = set(), list(depends[name])
         while todo:
             dep = todo.pop()
@@ -185,9 +185,14 @@ def check_links(targets):
                 continue
             seen.add(dep)
             todo += depends[dep]
-            # Qt's code generators get targets of their own beside each library.
-            if dep.endswith("_autogen") or dep.endswith("_autogen_timestamp_deps"):
-                continue
+            if not (dep.endswith("_autogen") or dep.endswith("_autogen_timestamp_deps")):
+                yield dep
+
+    faults = []
+    for name, src, _ in targets:
+        if not src.startswith("controls/playback"):
+            continue
+        for dep in reached(name):
             if not (folder[dep].startswith("controls/playback") or dep == "hbplatform_core"):
                 faults.append(f"target {name} ({src}) reaches {dep} ({folder[dep]}): playback needs no toolkit")
     for name, src, _ in targets:
@@ -196,14 +201,8 @@ def check_links(targets):
         if not src.startswith(("controls/character", "qml")) or name.startswith(("all_", "qt_internal_")) \
                 or "_qmllint" in name:
             continue
-        seen, todo = set(), list(depends[name])
-        while todo:
-            dep = todo.pop()
-            if dep in seen or dep not in folder:
-                continue
-            seen.add(dep)
-            todo += depends[dep]
-            if dep.endswith("_autogen") or dep.endswith("_autogen_timestamp_deps") or dep.startswith("hb_warnings"):
+        for dep in reached(name):
+            if dep.startswith("hb_warnings"):
                 continue
             if not (folder[dep].startswith(("controls/playback", "controls/character", "qml"))
                     or dep in CHARACTER_LINKS):

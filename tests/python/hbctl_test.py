@@ -298,14 +298,20 @@ class Properties(unittest.TestCase):
             return QKeySequence("F8")
         self.fail(f"no value for {cls.__name__}.{name} of type {type_name}")
 
+    def control_on_a_form(self, cls):
+        """A control of class `cls` on a new form, with another widget there for the
+        properties that name one."""
+        host = QWidget()
+        self.other = QWidget(host)
+        control = cls(host)
+        if cls is hbctl.HelpAssistent:
+            # The default button is one of the buttons shown.
+            control.BubbleButtons = hbctl.meTree
+        return host, control
+
     def test_every_property_reads_and_writes_as_attribute_and_qt_property(self):
         for cls in CONTROLS:
-            host = QWidget()
-            self.other = QWidget(host)
-            control = cls(host)
-            if cls is hbctl.HelpAssistent:
-                # The default button is one of the buttons shown.
-                control.BubbleButtons = hbctl.meTree
+            host, control = self.control_on_a_form(cls)
             for prop in own_properties(cls):
                 name = prop.name()
                 with self.subTest(control=cls.__name__, property=name):
@@ -328,11 +334,7 @@ class Properties(unittest.TestCase):
 
     def test_each_property_tells_its_own_change_once(self):
         for cls in CONTROLS:
-            host = QWidget()
-            self.other = QWidget(host)
-            control = cls(host)
-            if cls is hbctl.HelpAssistent:
-                control.BubbleButtons = hbctl.meTree
+            host, control = self.control_on_a_form(cls)
             for prop in own_properties(cls):
                 if not prop.isWritable():
                     continue
